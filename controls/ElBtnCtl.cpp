@@ -1,0 +1,5 @@
+#include "controls/ElBtnCtl.h"
+
+TElButtonControl::TElButtonControl(TComponent* AOwner) : TElXPThemedControl(AOwner) {
+    SetTabStop(true);
+}

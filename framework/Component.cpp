@@ -1,0 +1,112 @@
+#include "framework/Component.h"
+
+#include <algorithm>
+
+#include "framework/Layout.h"
+
+bool SameText(const std::string& A, const std::string& B) {
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
+namespace {
+TExceptionHandler& ExceptionHandler() {
+    static TExceptionHandler handler;
+    return handler;
+}
+} // namespace
+
+void SetExceptionHandler(TExceptionHandler Handler) {
+    ExceptionHandler() = std::move(Handler);
+}
+
+void HandleException(std::exception_ptr Failure) {
+    if (ExceptionHandler())
+        ExceptionHandler()(Failure);
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    Destroying();
+    DestroyComponents();
+    if (FOwner)
+        FOwner->RemoveComponent(this);
+}
+
+void TComponent::SetName(const std::string& Value) {
+    FName = Value;
+}
+
+TComponent* TComponent::FindComponent(const std::string& AName) const {
+    if (AName.empty())
+        return nullptr;
+    for (TComponent* c : FComponents)
+        if (SameText(c->Name(), AName))
+            return c;
+    return nullptr;
+}
+
+void TComponent::Loaded() {
+    FComponentState &= ~csLoading;
+}
+
+bool TComponent::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    if (SameText(PropName, "Name")) {
+        SetName(Value.AsString());
+        return true;
+    }
+    return false;
+}
+
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::BindField(TComponent*) {}
+
+const std::any* TComponent::FindMethod(const std::string&) const {
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+    if (AComponent->FOwner)
+        AComponent->FOwner->RemoveComponent(AComponent);
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+    Notification(AComponent, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+    if (it == FComponents.end())
+        return;
+    Notification(AComponent, TOperation::opRemove);
+    FComponents.erase(std::find(FComponents.begin(), FComponents.end(), AComponent));
+    AComponent->FOwner = nullptr;
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::Destroying() {
+    if (IsDestroying())
+        return;
+    FComponentState |= csDestroying;
+    for (TComponent* c : FComponents)
+        c->Destroying();
+}
+
+void TComponent::Free(TComponent* AComponent) {
+    if (!AComponent)
+        return;
+    AComponent->BeforeDestruction();
+    delete AComponent;
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty())
+        Free(FComponents.back()); // its destructor removes it from this list
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Owned components: an owner frees what it owns, last created first.
+
+#include <any>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TComponent;
+class TLayoutValue;
+
+enum class TOperation { opInsert, opRemove };
+
+// Component state flags.
+enum : unsigned { csLoading = 1, csDestroying = 2 };
+
+// Raised for every failure the framework reports; its text is shown to the user.
+class Exception : public std::exception {
+  public:
+    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    const char* what() const noexcept override { return FMessage.c_str(); }
+    const std::string& Message() const { return FMessage; }
+
+  private:
+    std::string FMessage;
+};
+
+class TObject {
+  public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+};
+
+class TComponent : public TObject {
+  public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+
+    const std::string& Name() const { return FName; }
+    virtual void SetName(const std::string& Value);
+    TComponent* Owner() const { return FOwner; }
+
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents.at(Index); }
+    // Finds an owned component by name, ignoring case; nullptr when there is none.
+    TComponent* FindComponent(const std::string& AName) const;
+
+    unsigned ComponentState() const { return FComponentState; }
+    bool IsLoading() const { return (FComponentState & csLoading) != 0; }
+    bool IsDestroying() const { return (FComponentState & csDestroying) != 0; }
+
+    // Loading from a stored layout: the reader sets csLoading, applies the
+    // stored properties, and calls Loaded once everything exists.
+    void BeginLoading() { FComponentState |= csLoading; }
+    // Runs just before the component is deleted, while its whole object still
+    // exists (a form fires its destroy event here). Free calls both.
+    virtual void BeforeDestruction() { Destroying(); }
+    static void Free(TComponent* AComponent);
+    virtual void Loaded();
+
+    // Applies one stored property; false when the class has no such property.
+    virtual bool SetProperty(const std::string& PropName, const TLayoutValue& Value);
+
+    // Called by the layout reader: the enclosing object of a nested one.
+    virtual void SetParentComponent(TComponent* AParent);
+    // Called on a layout's root for each component created: binds its field.
+    virtual void BindField(TComponent* AComponent);
+    // The event handler the layout names, when this component is a layout's root.
+    virtual const std::any* FindMethod(const std::string& MethodName) const;
+
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+
+  protected:
+    // Told of components inserted into and removed from this owner.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Marks this component and its owned ones as being destroyed.
+    void Destroying();
+    // Frees the owned components, last created first. Derived destructors call it
+    // while their own state still exists; the base destructor calls it again.
+    void DestroyComponents();
+
+  private:
+    std::string FName;
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    unsigned FComponentState = 0;
+};
+
+// Where failures that escape a handler go. No C++ exception may cross a Win32
+// callback: window procedures and thread entries catch and call
+// HandleException, which the application object directs to its error box.
+using TExceptionHandler = std::function<void(std::exception_ptr)>;
+void SetExceptionHandler(TExceptionHandler Handler);
+void HandleException(std::exception_ptr Failure);
+
+// Case-insensitive comparison of 8-bit names (A to Z only), as identifiers compare.
+bool SameText(const std::string& A, const std::string& B);

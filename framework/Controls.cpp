@@ -1,0 +1,740 @@
+#include "framework/Controls.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <set>
+
+#include "framework/Layout.h"
+
+TShiftState MouseShiftState(WPARAM Keys) {
+    TShiftState s = 0;
+    if (Keys & MK_SHIFT)
+        s |= ssShift;
+    if (Keys & MK_CONTROL)
+        s |= ssCtrl;
+    if (Keys & MK_LBUTTON)
+        s |= ssLeft;
+    if (Keys & MK_RBUTTON)
+        s |= ssRight;
+    if (Keys & MK_MBUTTON)
+        s |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0)
+        s |= ssAlt;
+    return s;
+}
+
+// ---------------------------------------------------------------- TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+    FFont.OnChange = [this] { FontChanged(); };
+}
+
+TControl::~TControl() {
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* AParent) {
+    if (auto* p = dynamic_cast<TWinControl*>(AParent))
+        SetParent(p);
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+    if (AParent == FParent)
+        return;
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (AParent)
+        AParent->InsertControl(this);
+    // FParent is set by InsertControl and cleared by RemoveControl.
+    if (FParent) {
+        if (FParentFont)
+            Perform(CM_PARENTFONTCHANGED);
+        if (FParentColor)
+            Perform(CM_PARENTCOLORCHANGED);
+        UpdateAnchorRules();
+    }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
+    Invalidate(); // the area it leaves
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = std::max(AWidth, 0);
+    FHeight = std::max(AHeight, 0);
+    UpdateAnchorRules();
+    Invalidate();
+}
+
+void TControl::UpdateAnchorRules() {
+    if (!FParent)
+        return;
+    RECT pr = FParent->ClientRect();
+    FAnchorRight = pr.right - (FLeft + FWidth);
+    FAnchorBottom = pr.bottom - (FTop + FHeight);
+}
+
+void TControl::AnchorTo(int ParentWidth, int ParentHeight) {
+    int l = FLeft, t = FTop, w = FWidth, h = FHeight;
+    if (FAnchors & akRight) {
+        if (FAnchors & akLeft)
+            w = ParentWidth - FAnchorRight - l;
+        else
+            l = ParentWidth - FAnchorRight - w;
+    }
+    if (FAnchors & akBottom) {
+        if (FAnchors & akTop)
+            h = ParentHeight - FAnchorBottom - t;
+        else
+            t = ParentHeight - FAnchorBottom - h;
+    }
+    int keepRight = FAnchorRight, keepBottom = FAnchorBottom;
+    SetBounds(l, t, w, h);
+    FAnchorRight = keepRight;
+    FAnchorBottom = keepBottom;
+}
+
+void TControl::SetVisible(bool Value) {
+    if (Value == FVisible)
+        return;
+    if (!Value)
+        Invalidate();
+    FVisible = Value;
+    Invalidate();
+    Perform(CM_VISIBLECHANGED, Value);
+}
+
+void TControl::SetEnabled(bool Value) {
+    if (Value == FEnabled)
+        return;
+    FEnabled = Value;
+    Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetParentFont(bool Value) {
+    if (Value == FParentFont)
+        return;
+    FParentFont = Value;
+    if (Value && FParent)
+        Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::FontChanged() {
+    if (!FApplyingParentFont)
+        FParentFont = false;
+    Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetColor(TColor Value) {
+    FParentColor = false;
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool Value) {
+    if (Value == FParentColor)
+        return;
+    FParentColor = Value;
+    if (Value && FParent)
+        Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetCursor(TCursor Value) {
+    if (Value == FCursor)
+        return;
+    FCursor = Value;
+    Perform(CM_CURSORCHANGED);
+}
+
+void TControl::SetAlign(TAlign Value) {
+    if (Value == FAlign)
+        return;
+    FAlign = Value;
+    if (FParent)
+        FParent->AlignControls();
+}
+
+void TControl::SetCaption(const std::string& Value) {
+    if (Value == FText)
+        return;
+    SetTextBuf(Value);
+    Perform(CM_TEXTCHANGED);
+}
+
+LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    TMessage m{Msg, WParam, LParam, 0};
+    WndProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage& Message) {
+    auto x = GET_X_LPARAM(Message.LParam);
+    auto y = GET_Y_LPARAM(Message.LParam);
+    TShiftState shift = MouseShiftState(Message.WParam);
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        FClicking = true;
+        MouseDown(TMouseButton::mbLeft,
+                  shift | (Message.Msg == WM_LBUTTONDBLCLK ? TShiftState(ssDouble) : 0u), x, y);
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        MouseDown(TMouseButton::mbRight, shift, x, y);
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        MouseDown(TMouseButton::mbMiddle, shift, x, y);
+        break;
+    case WM_LBUTTONUP:
+        MouseUp(TMouseButton::mbLeft, shift, x, y);
+        if (std::exchange(FClicking, false) && x >= 0 && y >= 0 && x < FWidth && y < FHeight)
+            Click();
+        break;
+    case WM_RBUTTONUP:
+        MouseUp(TMouseButton::mbRight, shift, x, y);
+        break;
+    case WM_MBUTTONUP:
+        MouseUp(TMouseButton::mbMiddle, shift, x, y);
+        break;
+    case WM_MOUSEMOVE:
+        MouseMove(shift, x, y);
+        break;
+    case CM_TEXTCHANGED:
+        TextChanged();
+        break;
+    case CM_PARENTFONTCHANGED:
+        if (FParentFont && FParent) {
+            FApplyingParentFont = true;
+            FFont.Assign(FParent->Font());
+            FApplyingParentFont = false;
+        }
+        break;
+    case CM_PARENTCOLORCHANGED:
+        if (FParentColor && FParent) {
+            FColor = FParent->Color();
+            Perform(CM_COLORCHANGED);
+            FParentColor = true;
+        }
+        break;
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+    case CM_ENABLEDCHANGED:
+        Invalidate();
+        break;
+    }
+    DefaultHandler(Message);
+}
+
+void TControl::DefaultHandler(TMessage&) {}
+
+void TControl::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseDown)
+        OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseUp)
+        OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Invalidate() {
+    if (FParent && FParent->HandleAllocated() && FVisible) {
+        RECT r = BoundsRect();
+        InvalidateRect(FParent->Handle(), &r, FALSE);
+    }
+}
+
+void TControl::Update() {
+    if (FParent && FParent->HandleAllocated())
+        UpdateWindow(FParent->Handle());
+}
+
+void TControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    UpdateAnchorRules();
+}
+
+bool TControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    auto is = [&](const char* n) { return SameText(PropName, n); };
+    if (is("Left"))
+        SetBounds(Value.AsInteger(), FTop, FWidth, FHeight);
+    else if (is("Top"))
+        SetBounds(FLeft, Value.AsInteger(), FWidth, FHeight);
+    else if (is("Width"))
+        SetBounds(FLeft, FTop, Value.AsInteger(), FHeight);
+    else if (is("Height"))
+        SetBounds(FLeft, FTop, FWidth, Value.AsInteger());
+    else if (is("Visible"))
+        SetVisible(Value.AsBoolean());
+    else if (is("Enabled"))
+        SetEnabled(Value.AsBoolean());
+    else if (is("Caption"))
+        SetCaption(Value.AsString());
+    else if (PropName.size() > 5 && SameText(PropName.substr(0, 5), "Font."))
+        return FFont.SetProperty(PropName.substr(5), Value);
+    else if (is("ParentFont"))
+        SetParentFont(Value.AsBoolean());
+    else if (is("Color"))
+        SetColor(LayoutColor(Value));
+    else if (is("ParentColor"))
+        SetParentColor(Value.AsBoolean());
+    else if (is("Cursor"))
+        SetCursor(IdentToEnum<TCursor>(
+            Value, {{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint}}));
+    else if (is("Align"))
+        SetAlign(IdentToEnum<TAlign>(Value, {{"alNone", TAlign::alNone},
+                                             {"alTop", TAlign::alTop},
+                                             {"alBottom", TAlign::alBottom},
+                                             {"alLeft", TAlign::alLeft},
+                                             {"alRight", TAlign::alRight},
+                                             {"alClient", TAlign::alClient}}));
+    else if (is("Anchors")) {
+        unsigned a = 0;
+        for (const std::string& s : Value.AsSet())
+            a |= IdentToEnum<unsigned>(TLayoutValue::Identifier(s), {{"akLeft", akLeft},
+                                                                     {"akTop", akTop},
+                                                                     {"akRight", akRight},
+                                                                     {"akBottom", akBottom}});
+        SetAnchors(a);
+    } else if (is("OnClick"))
+        OnClick = Value.AsMethod<TNotifyEvent>();
+    else if (is("OnMouseDown"))
+        OnMouseDown = Value.AsMethod<TMouseEvent>();
+    else if (is("OnMouseUp"))
+        OnMouseUp = Value.AsMethod<TMouseEvent>();
+    else
+        return TComponent::SetProperty(PropName, Value);
+    return true;
+}
+
+// ------------------------------------------------------------- TWinControl
+
+namespace {
+void* const NoObject = nullptr;
+}
+
+LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(LParam);
+        auto* control = static_cast<TWinControl*>(cs->lpCreateParams);
+        control->FHandle = Wnd;
+        SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    }
+    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
+    if (!control)
+        return DefWindowProcA(Wnd, Msg, WParam, LParam);
+    TMessage m{Msg, WParam, LParam, 0};
+    try {
+        control->WndProc(m);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    if (Msg == WM_NCDESTROY) {
+        SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NoObject));
+        control->FHandle = nullptr;
+    }
+    return m.Result;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+    Destroying();
+    DestroyComponents();
+    while (!FControls.empty())
+        Free(FControls.back());
+    if (FHandle) {
+        // Detach first: nothing may reach an object that is half destroyed.
+        SetWindowLongPtrA(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NoObject));
+        DestroyWindow(FHandle);
+        FHandle = nullptr;
+    }
+}
+
+HWND TWinControl::Handle() {
+    if (!FHandle) {
+        if (Parent())
+            Parent()->HandleNeeded(); // creates this window too
+        if (!FHandle)
+            CreateWnd();
+    }
+    return FHandle;
+}
+
+void TWinControl::CreateParams(TCreateParams& Params) {
+    Params.WinClassName = ClassName();
+    Params.Caption = Caption();
+    Params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    if (Visible())
+        Params.Style |= WS_VISIBLE;
+    if (!Enabled())
+        Params.Style |= WS_DISABLED;
+    Params.X = Left();
+    Params.Y = Top();
+    Params.Width = Width();
+    Params.Height = Height();
+    if (Parent())
+        Params.WndParent = Parent()->Handle();
+}
+
+void TWinControl::CreateWnd() {
+    TCreateParams params;
+    CreateParams(params);
+    static std::set<std::string> registered;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!registered.count(params.WinClassName)) {
+        WNDCLASSA wc{};
+        wc.style = params.ClassStyle;
+        wc.lpfnWndProc = ControlWndProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        wc.lpszClassName = params.WinClassName.c_str();
+        if (!RegisterClassA(&wc))
+            throw Exception("Cannot register window class " + params.WinClassName);
+        registered.insert(params.WinClassName);
+    }
+    if (!CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
+                         params.Style, params.X, params.Y, params.Width, params.Height,
+                         params.WndParent, nullptr, instance, this))
+        throw Exception("Cannot create window " + Name());
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            w->HandleNeeded();
+}
+
+void TWinControl::DestroyWnd() {
+    if (FHandle)
+        DestroyWindow(FHandle); // the children's windows go with it
+}
+
+void TWinControl::RecreateWnd() {
+    if (!FHandle || FRecreating)
+        return;
+    FRecreating = true;
+    bool focused = Focused();
+    DestroyWnd();
+    CreateWnd();
+    FRecreating = false;
+    if (focused)
+        SetFocus();
+}
+
+void TWinControl::SetParent(TWinControl* AParent) {
+    if (AParent == Parent())
+        return;
+    if (FHandle)
+        DestroyWnd();
+    TControl::SetParent(AParent);
+    if (AParent && AParent->HandleAllocated())
+        HandleNeeded();
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    bool resized = AWidth != Width() || AHeight != Height();
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FHandle) {
+        RECT r;
+        GetWindowRect(FHandle, &r);
+        MapWindowPoints(nullptr, GetParent(FHandle), reinterpret_cast<POINT*>(&r), 2);
+        if (r.left != Left() || r.top != Top() || r.right - r.left != Width() ||
+            r.bottom - r.top != Height())
+            SetWindowPos(FHandle, nullptr, Left(), Top(), Width(), Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (resized)
+        AlignControls();
+}
+
+void TWinControl::SetVisible(bool Value) {
+    TControl::SetVisible(Value);
+    if (FHandle && Parent())
+        ShowWindow(FHandle, Value ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::SetEnabled(bool Value) {
+    TControl::SetEnabled(Value);
+    if (FHandle)
+        EnableWindow(FHandle, Value);
+}
+
+void TWinControl::Invalidate() {
+    if (FHandle)
+        InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+    FControls.push_back(AControl);
+    AControl->FParent = this;
+    if (AControl->Align() != TAlign::alNone)
+        AlignControls();
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+    auto it = std::find(FControls.begin(), FControls.end(), AControl);
+    if (it == FControls.end())
+        return;
+    if (!AControl->IsWindowed())
+        AControl->Invalidate();
+    FControls.erase(it);
+    if (FMouseControl == AControl)
+        FMouseControl = nullptr;
+    AControl->FParent = nullptr;
+}
+
+void TWinControl::AlignControls() {
+    RECT r = ClientRect();
+    int pw = r.right - r.left, ph = r.bottom - r.top;
+    for (TControl* c : FControls) {
+        switch (c->Align()) {
+        case TAlign::alNone:
+            if (c->Anchors() != (akLeft | akTop))
+                c->AnchorTo(pw, ph);
+            break;
+        case TAlign::alTop:
+            c->SetBounds(r.left, r.top, r.right - r.left, c->Height());
+            r.top += c->Height();
+            break;
+        case TAlign::alBottom:
+            c->SetBounds(r.left, r.bottom - c->Height(), r.right - r.left, c->Height());
+            r.bottom -= c->Height();
+            break;
+        case TAlign::alLeft:
+            c->SetBounds(r.left, r.top, c->Width(), r.bottom - r.top);
+            r.left += c->Width();
+            break;
+        case TAlign::alRight:
+            c->SetBounds(r.right - c->Width(), r.top, c->Width(), r.bottom - r.top);
+            r.right -= c->Width();
+            break;
+        case TAlign::alClient:
+            break;
+        }
+    }
+    for (TControl* c : FControls)
+        if (c->Align() == TAlign::alClient)
+            c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    FTabOrder = Value;
+    FTabStop = FTabStop || Value >= 0;
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> list;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            list.push_back(w);
+    std::stable_sort(list.begin(), list.end(),
+                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return list;
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return true;
+}
+
+bool TWinControl::Focused() const {
+    return FHandle && GetFocus() == FHandle;
+}
+
+void TWinControl::SetFocus() {
+    ::SetFocus(Handle());
+}
+
+void TWinControl::SetTextBuf(const std::string& Value) {
+    TControl::SetTextBuf(Value);
+    if (FHandle)
+        SetWindowTextA(FHandle, Value.c_str());
+}
+
+void TWinControl::PaintControls(HDC DC) {
+    for (TControl* c : FControls) {
+        if (c->IsWindowed() || !c->Visible())
+            continue;
+        TSaveDCScope saved(DC);
+        OffsetViewportOrgEx(DC, c->Left(), c->Top(), nullptr);
+        IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
+        TCanvas canvas(DC);
+        c->PaintTo(canvas);
+    }
+}
+
+void TWinControl::PaintHandler(HDC DC) {
+    if (!FDoubleBuffered) {
+        PaintWindow(DC);
+        PaintControls(DC);
+        return;
+    }
+    RECT r = ClientRect();
+    TUniqueMemoryDC mem(CreateCompatibleDC(DC));
+    TUniqueBitmap bmp(CreateCompatibleBitmap(DC, r.right, r.bottom));
+    {
+        TSelectScope select(mem.get(), bmp.get());
+        PaintWindow(mem.get());
+        PaintControls(mem.get());
+        BitBlt(DC, 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
+    }
+}
+
+TControl* TWinControl::ControlAtPos(POINT Pos) const {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* c = *it;
+        RECT r = c->BoundsRect();
+        if (!c->IsWindowed() && c->Visible() && c->Enabled() && PtInRect(&r, Pos))
+            return c;
+    }
+    return nullptr;
+}
+
+bool TWinControl::RouteMouseToControl(TMessage& Message) {
+    bool down = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||
+                Message.Msg == WM_MBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK ||
+                Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK;
+    bool up =
+        Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP || Message.Msg == WM_MBUTTONUP;
+    POINT pt{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    TControl* target = FMouseControl ? FMouseControl : ControlAtPos(pt);
+    if (!target)
+        return false;
+    if (down && !FMouseControl) {
+        FMouseControl = target;
+        SetCapture(FHandle);
+    }
+    LPARAM local = MAKELPARAM(pt.x - target->Left(), pt.y - target->Top());
+    Message.Result = target->Perform(Message.Msg, Message.WParam, local);
+    // The handler may have released the mouse (a window move does).
+    constexpr WPARAM anyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+    if (up && FMouseControl && !(Message.WParam & anyButton)) {
+        FMouseControl = nullptr;
+        if (GetCapture() == FHandle)
+            ReleaseCapture();
+    }
+    return true;
+}
+
+bool TWinControl::ApplyCursor() {
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(FHandle, &pt);
+    TControl* c = ControlAtPos(pt);
+    TCursor cursor = c ? c->Cursor() : Cursor();
+    if (cursor == crDefault)
+        return false;
+    ::SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(cursor == crHandPoint ? 32649 : 32512)));
+    return true;
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_PAINT: {
+        TPaintDC dc(FHandle);
+        PaintHandler(dc.get());
+        return;
+    }
+    case WM_PRINTCLIENT:
+        PaintHandler(reinterpret_cast<HDC>(Message.WParam));
+        return;
+    case WM_ERASEBKGND:
+        Message.Result = 1; // the paint covers everything
+        return;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(Message.WParam) == FHandle &&
+            LOWORD(Message.LParam) == HTCLIENT && ApplyCursor()) {
+            Message.Result = TRUE;
+            return;
+        }
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+        if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {
+            RECT r;
+            GetWindowRect(FHandle, &r);
+            if (HWND parent = GetParent(FHandle);
+                parent && (GetWindowLongA(FHandle, GWL_STYLE) & WS_CHILD))
+                MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            if (r.left != Left() || r.top != Top() || r.right - r.left != Width() ||
+                r.bottom - r.top != Height())
+                TWinControl::SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
+        break;
+    }
+    case WM_CAPTURECHANGED:
+        FMouseControl = nullptr;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+        if (RouteMouseToControl(Message))
+            return;
+        break;
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+        for (TControl* c : FControls)
+            c->Perform(Message.Msg == CM_FONTCHANGED ? CM_PARENTFONTCHANGED
+                                                     : CM_PARENTCOLORCHANGED);
+        break;
+    case CM_ENABLEDCHANGED:
+        if (FHandle)
+            EnableWindow(FHandle, Enabled());
+        break;
+    }
+    TControl::WndProc(Message);
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+    if (FHandle && Message.Msg < CM_BASE)
+        Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+bool TWinControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    if (SameText(PropName, "TabOrder"))
+        SetTabOrder(Value.AsInteger());
+    else if (SameText(PropName, "TabStop"))
+        SetTabStop(Value.AsBoolean());
+    else if (SameText(PropName, "DoubleBuffered"))
+        SetDoubleBuffered(Value.AsBoolean());
+    else
+        return TControl::SetProperty(PropName, Value);
+    return true;
+}
+
+// --------------------------------------------- TGraphicControl, TCustomControl
+
+void TGraphicControl::PaintTo(TCanvas& ACanvas) {
+    FCanvas = &ACanvas;
+    Paint();
+    FCanvas = nullptr;
+}
+
+void TCustomControl::PaintWindow(HDC DC) {
+    FCanvas.SetHandle(DC);
+    Paint();
+    FCanvas.SetHandle(nullptr);
+}

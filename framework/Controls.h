@@ -1,0 +1,248 @@
+#pragma once
+// Controls: windowless graphic controls painted by their parent, and windowed
+// controls that own an HWND and dispatch its messages to a virtual WndProc.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/Component.h"
+#include "framework/Graphics.h"
+#include "framework/Messages.h"
+
+class TWinControl;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftFlag : unsigned {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
+};
+using TShiftState = unsigned;
+// Mouse cursors by the platform's predefined cursor identifiers; 0 is the default.
+enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+
+// The modifier keys and mouse buttons of a mouse message's wParam.
+TShiftState MouseShiftState(WPARAM Keys);
+
+class TControl : public TComponent {
+  public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+    void SetParentComponent(TComponent* AParent) override;
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    RECT BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    virtual RECT ClientRect() const { return {0, 0, FWidth, FHeight}; }
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    unsigned Anchors() const { return FAnchors; }
+    void SetAnchors(unsigned Value) { FAnchors = Value; }
+
+    // The control's text: a label's or button's caption, a form's title.
+    const std::string& Caption() const { return FText; }
+    void SetCaption(const std::string& Value);
+
+    // Sends a message to the control synchronously, windowed or not.
+    LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    virtual void WndProc(TMessage& Message);
+
+    virtual void Invalidate();
+    void Update();
+    void Repaint();
+
+    // Draws a windowless control on its parent's canvas, origin at its top left.
+    virtual void PaintTo(TCanvas&) {}
+    virtual bool IsWindowed() const { return false; }
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+    void Loaded() override;
+
+  protected:
+    virtual void Click();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState, int, int) {}
+    virtual void TextChanged() {}
+    // Called when the control's own text changes, before CM_TEXTCHANGED.
+    virtual void SetTextBuf(const std::string& Value) { FText = Value; }
+    virtual void DefaultHandler(TMessage& Message);
+    // Where the parent's size changes, anchored edges keep their distance.
+    void UpdateAnchorRules();
+    void AnchorTo(int ParentWidth, int ParentHeight);
+
+    TFont FFont;
+
+  private:
+    void FontChanged();
+
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    bool FParentFont = true;
+    bool FApplyingParentFont = false;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    TCursor FCursor = crDefault;
+    TAlign FAlign = TAlign::alNone;
+    unsigned FAnchors = akLeft | akTop;
+    int FAnchorRight = 0, FAnchorBottom = 0; // distances to the parent's edges
+    std::string FText;
+    bool FClicking = false;
+
+    friend class TWinControl;
+};
+
+struct TCreateParams {
+    std::string WinClassName;
+    std::string Caption;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    HWND WndParent = nullptr;
+    UINT ClassStyle = CS_DBLCLKS;
+};
+
+class TWinControl : public TControl {
+  public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // The window, created on first use (with its parent's, if need be).
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != nullptr; }
+    void HandleNeeded() { Handle(); }
+    // Destroys and creates the window again, keeping the control's state.
+    void RecreateWnd();
+
+    void SetParent(TWinControl* AParent) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void SetVisible(bool Value) override;
+    void SetEnabled(bool Value) override;
+    void Invalidate() override;
+    bool IsWindowed() const override { return true; }
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int Index) const { return FControls.at(Index); }
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    // Re-places the children that are aligned or anchored to this control.
+    void AlignControls();
+
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value);
+    // Composes each paint off screen and copies it in one transfer.
+    bool DoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value) { FTabStop = Value; }
+    // Windowed children that take part in tab order, sorted by it.
+    std::vector<TWinControl*> TabList() const;
+
+    bool CanFocus() const;
+    bool Focused() const;
+    virtual void SetFocus();
+
+    // Paints the visible windowless children (labels, pictures) onto a DC.
+    void PaintControls(HDC DC);
+
+    void WndProc(TMessage& Message) override;
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+
+  protected:
+    virtual const char* ClassName() const = 0;
+    virtual void CreateParams(TCreateParams& Params);
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+    // Paints the control's own surface; windowless children are painted after.
+    virtual void PaintWindow(HDC) {}
+    void DefaultHandler(TMessage& Message) override;
+    void SetTextBuf(const std::string& Value) override;
+
+  private:
+    friend LRESULT CALLBACK ControlWndProc(HWND, UINT, WPARAM, LPARAM);
+
+    void PaintHandler(HDC DC);
+    // The windowless child under a point in client coordinates, or nullptr.
+    TControl* ControlAtPos(POINT Pos) const;
+    bool RouteMouseToControl(TMessage& Message);
+    bool ApplyCursor();
+
+    HWND FHandle = nullptr;
+    std::vector<TControl*> FControls;
+    TControl* FMouseControl = nullptr; // windowless child holding the mouse
+    int FTabOrder = -1;
+    bool FTabStop = false;
+    bool FDoubleBuffered = false;
+    bool FRecreating = false;
+};
+
+// A windowless control, painted by its parent.
+class TGraphicControl : public TControl {
+  public:
+    using TControl::TControl;
+    void PaintTo(TCanvas& Canvas) override;
+
+  protected:
+    virtual void Paint() {}
+    TCanvas& Canvas() { return *FCanvas; }
+
+  private:
+    TCanvas* FCanvas = nullptr;
+};
+
+// A windowed control with a canvas and its own Paint.
+class TCustomControl : public TWinControl {
+  public:
+    using TWinControl::TWinControl;
+
+  protected:
+    void PaintWindow(HDC DC) override;
+    virtual void Paint() {}
+    TCanvas& Canvas() { return FCanvas; }
+
+  private:
+    TCanvas FCanvas;
+};

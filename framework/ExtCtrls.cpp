@@ -1,0 +1,102 @@
+#include "framework/ExtCtrls.h"
+
+#include "framework/Layout.h"
+
+namespace {
+
+TBevelCut LayoutBevel(const TLayoutValue& Value) {
+    return IdentToEnum<TBevelCut>(Value, {{"bvNone", TBevelCut::bvNone},
+                                          {"bvLowered", TBevelCut::bvLowered},
+                                          {"bvRaised", TBevelCut::bvRaised}});
+}
+
+void DrawBevel(HDC DC, RECT& R, TBevelCut Cut) {
+    if (Cut == TBevelCut::bvNone)
+        return;
+    DrawEdge(DC, &R, Cut == TBevelCut::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
+             BF_RECT | BF_ADJUST);
+}
+
+} // namespace
+
+TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(0, 0, 185, 41);
+    SetColor(clBtnFace);
+    SetParentColor(true);
+    SetTabStop(false);
+}
+
+void TPanel::SetBevelOuter(TBevelCut Value) {
+    if (Value == FBevelOuter)
+        return;
+    FBevelOuter = Value;
+    Invalidate();
+}
+
+void TPanel::SetBevelInner(TBevelCut Value) {
+    if (Value == FBevelInner)
+        return;
+    FBevelInner = Value;
+    Invalidate();
+}
+
+void TPanel::Paint() {
+    RECT r = ClientRect();
+    Canvas().FillRect(r, Color());
+    DrawBevel(Canvas().Handle(), r, FBevelOuter);
+    DrawBevel(Canvas().Handle(), r, FBevelInner);
+    if (!Caption().empty())
+        Canvas().DrawText(Caption(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, Font());
+}
+
+bool TPanel::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    if (SameText(PropName, "BevelOuter"))
+        SetBevelOuter(LayoutBevel(Value));
+    else if (SameText(PropName, "BevelInner"))
+        SetBevelInner(LayoutBevel(Value));
+    else
+        return TCustomControl::SetProperty(PropName, Value);
+    return true;
+}
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetBounds(0, 0, 105, 105);
+}
+
+void TImage::SetStretch(bool Value) {
+    if (Value == FStretch)
+        return;
+    FStretch = Value;
+    Invalidate();
+}
+
+void TImage::Paint() {
+    if (FPicture.Empty())
+        return;
+    HDC dc = Canvas().Handle();
+    TUniqueMemoryDC source(CreateCompatibleDC(dc));
+    TSelectScope select(source.get(), FPicture.Handle());
+    if (!FStretch) {
+        BitBlt(dc, 0, 0, FPicture.Width(), FPicture.Height(), source.get(), 0, 0, SRCCOPY);
+        return;
+    }
+    // Halftone keeps the picture smooth where rows are repeated.
+    int oldMode = SetStretchBltMode(dc, HALFTONE);
+    POINT oldOrg;
+    SetBrushOrgEx(dc, 0, 0, &oldOrg);
+    StretchBlt(dc, 0, 0, Width(), Height(), source.get(), 0, 0, FPicture.Width(), FPicture.Height(),
+               SRCCOPY);
+    SetBrushOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
+    SetStretchBltMode(dc, oldMode);
+}
+
+bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    if (SameText(PropName, "Picture.Resource")) {
+        FPicture.LoadFromResource(Value.AsString());
+        Invalidate();
+    } else if (SameText(PropName, "Stretch"))
+        SetStretch(Value.AsBoolean());
+    else
+        return TGraphicControl::SetProperty(PropName, Value);
+    return true;
+}

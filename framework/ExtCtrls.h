@@ -1,0 +1,45 @@
+#pragma once
+// A panel that holds other controls, and a picture control.
+
+#include "framework/Controls.h"
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TPanel : public TCustomControl {
+  public:
+    explicit TPanel(TComponent* AOwner);
+
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut Value);
+
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+
+  protected:
+    const char* ClassName() const override { return "TPanel"; }
+    void Paint() override;
+
+  private:
+    TBevelCut FBevelOuter = TBevelCut::bvRaised;
+    TBevelCut FBevelInner = TBevelCut::bvNone;
+};
+
+class TImage : public TGraphicControl {
+  public:
+    explicit TImage(TComponent* AOwner);
+
+    TBitmap& Picture() { return FPicture; }
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool Value);
+
+    // Picture.Resource names a bitmap resource of the module.
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+
+  protected:
+    void Paint() override;
+
+  private:
+    TBitmap FPicture;
+    bool FStretch = false;
+};

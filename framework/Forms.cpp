@@ -1,0 +1,326 @@
+#include "framework/Forms.h"
+
+#include "framework/Layout.h"
+
+TApplication* Application = nullptr;
+
+// ------------------------------------------------------------------- TForm
+
+namespace {
+
+void FormStyles(TFormBorderStyle Border, DWORD& Style, DWORD& ExStyle) {
+    Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_MINIMIZEBOX;
+    ExStyle = WS_EX_APPWINDOW;
+    switch (Border) {
+    case TFormBorderStyle::bsNone:
+        Style |= WS_POPUP;
+        break;
+    case TFormBorderStyle::bsSingle:
+        Style |= WS_CAPTION | WS_SYSMENU;
+        break;
+    case TFormBorderStyle::bsSizeable:
+        Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
+        break;
+    case TFormBorderStyle::bsDialog:
+        Style = (Style & ~WS_MINIMIZEBOX) | WS_CAPTION | WS_SYSMENU;
+        ExStyle |= WS_EX_DLGMODALFRAME;
+        break;
+    }
+}
+
+SIZE FrameSize(TFormBorderStyle Border) {
+    DWORD style, exStyle;
+    FormStyles(Border, style, exStyle);
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+    TControl::SetVisible(false);
+    SetColor(clBtnFace);
+    SetParentFont(false);
+}
+
+TForm::~TForm() {
+    // Owned components go while the form's window still exists.
+    Destroying();
+    DestroyComponents();
+}
+
+void TForm::AfterConstruction() {
+    ReadLayout(this, LoadTextResource(LayoutResourceName()));
+    DoCreate();
+}
+
+void TForm::BeforeDestruction() {
+    if (!IsDestroying())
+        DoDestroy();
+    TWinControl::BeforeDestruction();
+}
+
+void TForm::DoCreate() {
+    if (!OnCreate)
+        return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void TForm::DoDestroy() {
+    if (!OnDestroy)
+        return;
+    try {
+        OnDestroy(this);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (Value == FBorderStyle)
+        return;
+    RECT client = ClientRect();
+    FBorderStyle = Value;
+    SetClientSize(client.right, client.bottom);
+    RecreateWnd();
+}
+
+RECT TForm::ClientRect() const {
+    SIZE frame = FrameSize(FBorderStyle);
+    return {0, 0, std::max<int>(Width() - frame.cx, 0), std::max<int>(Height() - frame.cy, 0)};
+}
+
+void TForm::SetClientSize(int AWidth, int AHeight) {
+    SIZE frame = FrameSize(FBorderStyle);
+    SetBounds(Left(), Top(), AWidth + frame.cx, AHeight + frame.cy);
+}
+
+void TForm::SetWindowState(TWindowState Value) {
+    if (Value == FWindowState)
+        return;
+    FWindowState = Value;
+    if (HandleAllocated() && Visible())
+        ShowWindow(Handle(), Value == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                             : Value == TWindowState::wsMinimized ? SW_MINIMIZE
+                                                                  : SW_RESTORE);
+}
+
+void TForm::SetActiveControl(TWinControl* Control) {
+    FActiveControl = Control;
+    if (Control && Visible() && Control->CanFocus())
+        Control->SetFocus();
+}
+
+void TForm::SetVisible(bool Value) {
+    if (Value && !FShown && FPosition == TPosition::poScreenCenter)
+        SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2,
+                  (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(), Height());
+    TControl::SetVisible(Value);
+    if (!Value) {
+        if (HandleAllocated())
+            ShowWindow(Handle(), SW_HIDE);
+        return;
+    }
+    FShown = true;
+    ShowWindow(Handle(), FWindowState == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                         : FWindowState == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE
+                                                                     : SW_SHOW);
+    if (FWindowState != TWindowState::wsMinimized)
+        SetForegroundWindow(Handle());
+    if (FActiveControl && FActiveControl->CanFocus())
+        FActiveControl->SetFocus();
+}
+
+void TForm::Close() {
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == TCloseAction::caNone)
+        return;
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else if (action == TCloseAction::caMinimize)
+        SetWindowState(TWindowState::wsMinimized);
+    else
+        Hide();
+}
+
+void TForm::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    FormStyles(FBorderStyle, Params.Style, Params.ExStyle);
+    Params.WndParent = nullptr;
+}
+
+void TForm::CreateWnd() {
+    TWinControl::CreateWnd();
+    if (!FShown)
+        return;
+    // A window made again keeps showing as before.
+    SetVisible(Visible());
+}
+
+void TForm::PaintWindow(HDC DC) {
+    RECT r = ClientRect();
+    TCanvas(DC).FillRect(r, Color());
+}
+
+void TForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FActiveControl)
+        FActiveControl = nullptr;
+}
+
+void TForm::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        Close();
+        return;
+    case WM_SETFOCUS:
+        if (FActiveControl && FActiveControl->CanFocus()) {
+            FActiveControl->SetFocus();
+            return;
+        }
+        break;
+    }
+    TWinControl::WndProc(Message);
+}
+
+const std::any* TForm::FindMethod(const std::string& MethodName) const {
+    auto it = FMethods.find(MethodName);
+    return it == FMethods.end() ? nullptr : &it->second;
+}
+
+void TForm::BindField(TComponent* AComponent) {
+    auto it = FFields.find(AComponent->Name());
+    if (it != FFields.end())
+        it->second(AComponent);
+}
+
+void TForm::Loaded() {
+    TWinControl::Loaded();
+    if (!FActiveControlName.empty()) {
+        auto* c = dynamic_cast<TWinControl*>(FindComponent(FActiveControlName));
+        if (!c)
+            throw Exception("Active control " + FActiveControlName + " not found");
+        FActiveControl = c;
+    }
+}
+
+bool TForm::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    auto is = [&](const char* n) { return SameText(PropName, n); };
+    if (is("BorderStyle"))
+        SetBorderStyle(
+            IdentToEnum<TFormBorderStyle>(Value, {{"bsNone", TFormBorderStyle::bsNone},
+                                                  {"bsSingle", TFormBorderStyle::bsSingle},
+                                                  {"bsSizeable", TFormBorderStyle::bsSizeable},
+                                                  {"bsDialog", TFormBorderStyle::bsDialog}}));
+    else if (is("Position"))
+        SetPosition(IdentToEnum<TPosition>(Value, {{"poDesigned", TPosition::poDesigned},
+                                                   {"poScreenCenter", TPosition::poScreenCenter}}));
+    else if (is("ClientWidth"))
+        SetClientSize(Value.AsInteger(), ClientHeight());
+    else if (is("ClientHeight"))
+        SetClientSize(ClientWidth(), Value.AsInteger());
+    else if (is("ActiveControl"))
+        FActiveControlName = Value.AsIdent();
+    else if (is("OnCreate"))
+        OnCreate = Value.AsMethod<TNotifyEvent>();
+    else if (is("OnDestroy"))
+        OnDestroy = Value.AsMethod<TNotifyEvent>();
+    else if (is("OnClose"))
+        OnClose = Value.AsMethod<TCloseEvent>();
+    else
+        return TWinControl::SetProperty(PropName, Value);
+    return true;
+}
+
+// ------------------------------------------------------------ TApplication
+
+std::string ErrorBoxText(const std::string& Message) {
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
+        return Message + ".";
+    return Message;
+}
+
+TApplication::TApplication() : TComponent(nullptr) {
+    Application = this;
+    SetExceptionHandler([this](std::exception_ptr e) { ShowException(e); });
+}
+
+TApplication::~TApplication() {
+    Destroying();
+    DestroyComponents();
+    SetExceptionHandler(nullptr);
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::ShowException(const std::exception_ptr& Failure) {
+    std::string text;
+    try {
+        std::rethrow_exception(Failure);
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "Unknown failure";
+    }
+    MessageBoxA(GetActiveWindow(), ErrorBoxText(text).c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::Run() {
+    if (!FMainForm)
+        return;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    GetStartupInfoA(&si);
+    if (si.dwFlags & STARTF_USESHOWWINDOW) {
+        if (si.wShowWindow == SW_SHOWMAXIMIZED)
+            FMainForm->SetWindowState(TWindowState::wsMaximized);
+        else if (si.wShowWindow == SW_SHOWMINNOACTIVE)
+            FMainForm->SetWindowState(TWindowState::wsMinimized);
+    }
+    try {
+        FMainForm->Show();
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+    MSG msg;
+    while (!FTerminated) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            FTerminated = true;
+            break;
+        }
+        try {
+            ProcessMessage(msg);
+        } catch (...) {
+            ShowException(std::current_exception());
+        }
+    }
+}
+
+void TApplication::ProcessMessage(MSG& Msg) {
+    if (Msg.message == WM_QUIT) {
+        FTerminated = true;
+        return;
+    }
+    TranslateMessage(&Msg);
+    DispatchMessageA(&Msg);
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (!FTerminated && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ProcessMessage(msg);
+}
+
+void TApplication::Terminate() {
+    if (!FTerminated)
+        PostQuitMessage(0);
+    FTerminated = true;
+}

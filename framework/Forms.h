@@ -1,0 +1,152 @@
+#pragma once
+// Top-level windows and the application object that runs them.
+
+#include <windows.h>
+
+#include <any>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "framework/Controls.h"
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum class TPosition { poDesigned, poScreenCenter };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TForm : public TWinControl {
+  public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    // Reads the layout stored under the form's resource name, then fires OnCreate.
+    // Runs once the whole object is constructed, so layouts may bind its fields.
+    virtual void AfterConstruction();
+    void BeforeDestruction() override;
+
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+    RECT ClientRect() const override;
+    int ClientWidth() const { return ClientRect().right; }
+    int ClientHeight() const { return ClientRect().bottom; }
+    void SetClientSize(int AWidth, int AHeight);
+
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Control);
+
+    void SetVisible(bool Value) override;
+    // Asks the form to close: OnClose decides what happens.
+    void Close();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TCloseEvent OnClose;
+
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+    void Loaded() override;
+    void WndProc(TMessage& Message) override;
+    const std::any* FindMethod(const std::string& MethodName) const override;
+    void BindField(TComponent* AComponent) override;
+
+  protected:
+    const char* ClassName() const override { return "TForm"; }
+    // The name under which the layout is stored in the module's resources.
+    virtual const char* LayoutResourceName() const = 0;
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void PaintWindow(HDC DC) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Publishes a handler under the name a layout uses for it.
+    template <class F> void PublishMethod(const std::string& MethodName, F Handler) {
+        FMethods[MethodName] = std::move(Handler);
+    }
+    // Publishes a field the layout fills with the component of the same name.
+    template <class T> void PublishField(const std::string& FieldName, T*& Field) {
+        FFields[FieldName] = [&Field, FieldName](TComponent* c) {
+            Field = dynamic_cast<T*>(c);
+            if (!Field)
+                throw Exception("Component " + FieldName + " is of the wrong class");
+        };
+    }
+
+  private:
+    void DoCreate();
+    void DoDestroy();
+
+    TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+    TPosition FPosition = TPosition::poDesigned;
+    TWindowState FWindowState = TWindowState::wsNormal;
+    TWinControl* FActiveControl = nullptr;
+    std::string FActiveControlName; // resolved when loading ends
+    bool FShown = false;
+    std::map<std::string, std::any> FMethods;
+    std::map<std::string, std::function<void(TComponent*)>> FFields;
+};
+
+class TApplication : public TComponent {
+  public:
+    TApplication();
+    ~TApplication() override;
+
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& Value) { FTitle = Value; }
+    TForm* MainForm() const { return FMainForm; }
+    bool Terminated() const { return FTerminated; }
+
+    // Makes a form owned by the application: Reference points to the new object
+    // before its construction starts, and is emptied again when construction
+    // fails. The first form made becomes the main form.
+    template <class T> void CreateForm(T*& Reference) {
+        void* memory = ::operator new(sizeof(T));
+        Reference = static_cast<T*>(memory);
+        T* form;
+        try {
+            form = new (memory) T(this);
+        } catch (...) {
+            Reference = nullptr;
+            ::operator delete(memory);
+            throw;
+        }
+        try {
+            form->AfterConstruction();
+        } catch (...) {
+            Reference = nullptr;
+            Free(form);
+            throw;
+        }
+        if (!FMainForm)
+            FMainForm = form;
+    }
+
+    // Shows the main form as the platform's start-up request asks and runs the
+    // message loop until Terminate.
+    void Run();
+    void Terminate();
+    // Handles the messages waiting in the queue, then returns.
+    void ProcessMessages();
+    // The error box for a failure that escaped a handler.
+    void ShowException(const std::exception_ptr& Failure);
+
+  private:
+    void ProcessMessage(MSG& Msg);
+
+    std::string FTitle;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+};
+
+// The one application object of the program, made by the program entry.
+extern TApplication* Application;
+
+// The text of an error box: the failure's text, with a full stop added when
+// its last character sorts after ".".
+std::string ErrorBoxText(const std::string& Message);

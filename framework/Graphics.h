@@ -1,0 +1,107 @@
+#pragma once
+// Colours, fonts, a canvas over a device context, bitmaps and icons.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/Handles.h"
+
+class TLayoutValue;
+
+// An RGB value (red in the low byte), or a system colour by index with the
+// top byte set; system colours are resolved only when drawing.
+using TColor = DWORD;
+constexpr TColor clSystemColor = 0xFF000000;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE;
+constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
+constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
+constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
+constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
+constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
+constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
+constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
+
+COLORREF ColorToRGB(TColor Color);
+// A colour identifier of the layout (clWhite, clBtnFace, ...) or a number.
+TColor LayoutColor(const TLayoutValue& Value);
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+class TFont {
+  public:
+    TFont() = default;
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
+    const std::string& Name() const { return FName; }
+    int Height() const { return FHeight; }
+    TColor Color() const { return FColor; }
+    unsigned Style() const { return FStyle; }
+    BYTE Charset() const { return FCharset; }
+    void SetName(const std::string& Value);
+    void SetHeight(int Value);
+    void SetColor(TColor Value);
+    void SetStyle(unsigned Value);
+    void SetCharset(BYTE Value);
+    void Assign(const TFont& Source);
+    bool SameAs(const TFont& Other) const;
+
+    // Font.Name, Font.Height, Font.Color, Font.Style, Font.Charset of a layout.
+    bool SetProperty(const std::string& SubName, const TLayoutValue& Value);
+
+    // The font object, made on first use and kept until the font changes.
+    HFONT Handle() const;
+
+    std::function<void()> OnChange;
+
+  private:
+    void Changed();
+
+    std::string FName = "Tahoma";
+    int FHeight = -11;
+    TColor FColor = clWindowText;
+    unsigned FStyle = 0;
+    BYTE FCharset = DEFAULT_CHARSET;
+    mutable TUniqueFont FHandle;
+};
+
+// Drawing on a device context that someone else owns.
+class TCanvas {
+  public:
+    explicit TCanvas(HDC dc = nullptr) : FDC(dc) {}
+    HDC Handle() const { return FDC; }
+    void SetHandle(HDC dc) { FDC = dc; }
+
+    void FillRect(const RECT& r, TColor Color);
+    // DrawTextA with the given font and colour, transparent background.
+    int DrawText(const std::string& Text, RECT& r, UINT Format, const TFont& Font);
+    SIZE TextExtent(const std::string& Text, const TFont& Font);
+
+  private:
+    HDC FDC;
+};
+
+// A device-independent bitmap.
+class TBitmap {
+  public:
+    TBitmap() = default;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    // Loads a BITMAP resource of the running module as a DIB section.
+    void LoadFromResource(const std::string& Name);
+    bool Empty() const { return !FHandle; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    HBITMAP Handle() const { return FHandle.get(); }
+
+  private:
+    TUniqueBitmap FHandle;
+    int FWidth = 0;
+    int FHeight = 0;
+};

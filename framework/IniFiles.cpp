@@ -1,0 +1,74 @@
+#include "framework/IniFiles.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace {
+constexpr DWORD ValueBufferSize = 2048;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+bool TryStrToInt(const std::string& S, int& Value) {
+    size_t i = 0;
+    while (i < S.size() && S[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < S.size() && (S[i] == '-' || S[i] == '+'))
+        negative = S[i++] == '-';
+    bool hex = false;
+    if (i < S.size() && (S[i] == '$' || S[i] == 'x' || S[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < S.size() && S[i] == '0' && (S[i + 1] == 'x' || S[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == S.size())
+        return false;
+    uint64_t v = 0;
+    for (; i < S.size(); ++i) {
+        int d = hex ? HexDigit(S[i]) : (S[i] >= '0' && S[i] <= '9' ? S[i] - '0' : -1);
+        if (d < 0)
+            return false;
+        v = v * (hex ? 16 : 10) + d;
+        if (v > (hex ? 0xFFFFFFFFull : 0x80000000ull))
+            return false;
+    }
+    if (hex) {
+        // Hexadecimal digits give the 32 bits as they stand: $FFFFFFFF is -1.
+        uint32_t bits = static_cast<uint32_t>(v);
+        Value = static_cast<int32_t>(negative ? 0u - bits : bits);
+        return true;
+    }
+    if (!negative && v > INT32_MAX)
+        return false;
+    Value =
+        negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(v)) : static_cast<int32_t>(v);
+    return true;
+}
+
+std::string TIniFile::ReadText(const std::string& Section, const std::string& Ident,
+                               const std::string& Default) const {
+    char buffer[ValueBufferSize];
+    DWORD n = GetPrivateProfileStringA(Section.c_str(), Ident.c_str(), Default.c_str(), buffer,
+                                       ValueBufferSize, FFileName.c_str());
+    return std::string(buffer, n < ValueBufferSize ? n : ValueBufferSize - 1);
+}
+
+bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bool Default) const {
+    std::string text = ReadText(Section, Ident, "");
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.replace(0, 2, "$");
+    int value;
+    return TryStrToInt(text, value) ? value != 0 : Default;
+}

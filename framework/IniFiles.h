@@ -1,0 +1,29 @@
+#pragma once
+// Read access to a file in the platform's INI format.
+
+#include <string>
+
+class TIniFile {
+  public:
+    // Making the object does not touch the file: every read goes to the file on disk.
+    explicit TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+
+    const std::string& FileName() const { return FFileName; }
+
+    // The value of Ident in Section, at most 2047 characters, or Default when
+    // the file, the section or the key does not exist. A key present with
+    // nothing after "=" gives the empty string.
+    std::string ReadText(const std::string& Section, const std::string& Ident,
+                         const std::string& Default) const;
+    // True when the value is an integer other than 0; Default when it is not
+    // an integer at all.
+    bool ReadFlag(const std::string& Section, const std::string& Ident, bool Default) const;
+
+  private:
+    std::string FFileName;
+};
+
+// Converts text to a 32-bit signed integer: leading blanks, an optional sign,
+// then decimal digits or hexadecimal ones after "$", "x", "X", "0x" or "0X".
+// Anything else, an empty text, or a value outside 32 bits fails.
+bool TryStrToInt(const std::string& S, int& Value);

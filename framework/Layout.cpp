@@ -1,0 +1,310 @@
+#include "framework/Layout.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <map>
+
+namespace {
+
+std::map<std::string, TComponentFactory>& Registry() {
+    static std::map<std::string, TComponentFactory> registry;
+    return registry;
+}
+
+struct Token {
+    enum Kind { End, Name, Integer, String, Symbol } kind = End;
+    std::string text;
+    long long value = 0;
+    int line = 0;
+};
+
+class Parser {
+  public:
+    Parser(TComponent* root, const std::string& text) : FRoot(root), FText(text) { Next(); }
+
+    void ReadRoot() {
+        ExpectName("object");
+        FRoot->SetName(ExpectNameToken());
+        Expect(':');
+        ExpectNameToken();
+        FRoot->BeginLoading();
+        FLoaded.push_back(FRoot);
+        ReadBody(FRoot);
+        if (FTok.kind != Token::End)
+            Fail("text after the end of the layout");
+        for (TComponent* c : FLoaded)
+            c->Loaded();
+    }
+
+  private:
+    [[noreturn]] void Fail(const std::string& what) {
+        throw Exception("Layout error in line " + std::to_string(FTok.line) + ": " + what);
+    }
+
+    void ReadBody(TComponent* target) {
+        for (;;) {
+            if (FTok.kind == Token::End)
+                Fail("missing end");
+            if (IsName("end")) {
+                Next();
+                return;
+            }
+            if (IsName("object")) {
+                Next();
+                ReadObject(target);
+                continue;
+            }
+            std::string prop = ExpectNameToken();
+            Expect('=');
+            TLayoutValue value = ReadValue(prop);
+            if (!target->SetProperty(prop, value))
+                Fail("unknown property " + prop + " of " + target->Name());
+        }
+    }
+
+    void ReadObject(TComponent* enclosing) {
+        std::string name = ExpectNameToken();
+        Expect(':');
+        std::string className = ExpectNameToken();
+        auto it = Registry().find(className);
+        if (it == Registry().end())
+            Fail("unknown class " + className);
+        TComponent* c = it->second(FRoot);
+        c->SetName(name);
+        c->SetParentComponent(enclosing);
+        FRoot->BindField(c);
+        c->BeginLoading();
+        FLoaded.push_back(c);
+        ReadBody(c);
+    }
+
+    TLayoutValue ReadValue(const std::string& prop) {
+        if (FTok.kind == Token::Integer || IsSymbol('-')) {
+            bool negative = IsSymbol('-');
+            if (negative)
+                Next();
+            if (FTok.kind != Token::Integer)
+                Fail("number expected");
+            long long v = negative ? -FTok.value : FTok.value;
+            Next();
+            return TLayoutValue::Integer(v);
+        }
+        if (FTok.kind == Token::String) {
+            std::string s;
+            while (FTok.kind == Token::String) { // adjacent pieces join
+                s += FTok.text;
+                Next();
+                if (IsSymbol('+'))
+                    Next();
+            }
+            return TLayoutValue::String(s);
+        }
+        if (IsSymbol('[')) {
+            Next();
+            std::vector<std::string> items;
+            while (!IsSymbol(']')) {
+                items.push_back(ExpectNameToken());
+                if (IsSymbol(','))
+                    Next();
+                else if (!IsSymbol(']'))
+                    Fail("] expected");
+            }
+            Next();
+            return TLayoutValue::Set(std::move(items));
+        }
+        std::string ident = ExpectNameToken();
+        if (prop.size() > 2 && SameText(prop.substr(0, 2), "On")) {
+            const std::any* handler = FRoot->FindMethod(ident);
+            if (!handler)
+                Fail("unknown event handler " + ident);
+            return TLayoutValue::Method(ident, *handler);
+        }
+        return TLayoutValue::Identifier(ident);
+    }
+
+    bool IsName(const char* word) const {
+        return FTok.kind == Token::Name && SameText(FTok.text, word);
+    }
+    bool IsSymbol(char c) const { return FTok.kind == Token::Symbol && FTok.text[0] == c; }
+    void ExpectName(const char* word) {
+        if (!IsName(word))
+            Fail(std::string(word) + " expected");
+        Next();
+    }
+    std::string ExpectNameToken() {
+        if (FTok.kind != Token::Name)
+            Fail("name expected");
+        std::string s = FTok.text;
+        Next();
+        return s;
+    }
+    void Expect(char c) {
+        if (!IsSymbol(c))
+            Fail(std::string(1, c) + " expected");
+        Next();
+    }
+
+    void Next() {
+        auto at = [&](size_t i) { return i < FText.size() ? FText[i] : '\0'; };
+        while (FPos < FText.size() && std::isspace(static_cast<unsigned char>(FText[FPos]))) {
+            if (FText[FPos] == '\n')
+                ++FLine;
+            ++FPos;
+        }
+        FTok = Token{};
+        FTok.line = FLine;
+        if (FPos >= FText.size())
+            return;
+        unsigned char c = FText[FPos];
+        if (std::isalpha(c) || c == '_') {
+            size_t start = FPos;
+            while (std::isalnum(static_cast<unsigned char>(at(FPos))) || at(FPos) == '_' ||
+                   at(FPos) == '.')
+                ++FPos;
+            FTok.kind = Token::Name;
+            FTok.text = FText.substr(start, FPos - start);
+        } else if (std::isdigit(c) || c == '$') {
+            bool hex = c == '$';
+            if (hex)
+                ++FPos;
+            size_t start = FPos;
+            while (std::isxdigit(static_cast<unsigned char>(at(FPos))))
+                ++FPos;
+            if (start == FPos || FPos - start > 10)
+                Fail("bad number");
+            FTok.kind = Token::Integer;
+            FTok.value = std::stoll(FText.substr(start, FPos - start), nullptr, hex ? 16 : 10);
+        } else if (c == '\'' || c == '#') {
+            // 'text' with '' for a quote, #nnn for one character by its code
+            FTok.kind = Token::String;
+            while (at(FPos) == '\'' || at(FPos) == '#') {
+                if (at(FPos) == '#') {
+                    size_t start = ++FPos;
+                    while (std::isdigit(static_cast<unsigned char>(at(FPos))))
+                        ++FPos;
+                    if (start == FPos || FPos - start > 3)
+                        Fail("bad character code");
+                    FTok.text += static_cast<char>(std::stoi(FText.substr(start, FPos - start)));
+                    continue;
+                }
+                for (++FPos;; ++FPos) {
+                    if (FPos >= FText.size() || at(FPos) == '\n')
+                        Fail("unterminated string");
+                    if (at(FPos) == '\'') {
+                        if (at(FPos + 1) != '\'')
+                            break;
+                        ++FPos;
+                    }
+                    FTok.text += FText[FPos];
+                }
+                ++FPos;
+            }
+        } else {
+            FTok.kind = Token::Symbol;
+            FTok.text = std::string(1, static_cast<char>(c));
+            ++FPos;
+        }
+    }
+
+    TComponent* FRoot;
+    const std::string& FText;
+    size_t FPos = 0;
+    int FLine = 1;
+    Token FTok;
+    std::vector<TComponent*> FLoaded;
+};
+
+} // namespace
+
+TLayoutValue TLayoutValue::Integer(long long v) {
+    TLayoutValue r;
+    r.FKind = Kind::Integer;
+    r.FInt = v;
+    return r;
+}
+
+TLayoutValue TLayoutValue::String(std::string s) {
+    TLayoutValue r;
+    r.FKind = Kind::String;
+    r.FText = std::move(s);
+    return r;
+}
+
+TLayoutValue TLayoutValue::Identifier(std::string s) {
+    TLayoutValue r;
+    r.FKind = Kind::Identifier;
+    r.FText = std::move(s);
+    return r;
+}
+
+TLayoutValue TLayoutValue::Set(std::vector<std::string> items) {
+    TLayoutValue r;
+    r.FKind = Kind::Set;
+    r.FItems = std::move(items);
+    return r;
+}
+
+TLayoutValue TLayoutValue::Method(std::string name, std::any handler) {
+    TLayoutValue r;
+    r.FKind = Kind::Method;
+    r.FText = std::move(name);
+    r.FMethod = std::move(handler);
+    return r;
+}
+
+int TLayoutValue::AsInteger() const {
+    if (FKind != Kind::Integer || FInt < INT32_MIN || FInt > INT32_MAX)
+        throw Exception("Integer property value expected");
+    return static_cast<int>(FInt);
+}
+
+const std::string& TLayoutValue::AsString() const {
+    if (FKind != Kind::String)
+        throw Exception("Text property value expected");
+    return FText;
+}
+
+const std::string& TLayoutValue::AsIdent() const {
+    if (FKind != Kind::Identifier)
+        throw Exception("Identifier property value expected");
+    return FText;
+}
+
+bool TLayoutValue::AsBoolean() const {
+    if (FKind == Kind::Identifier && SameText(FText, "True"))
+        return true;
+    if (FKind == Kind::Identifier && SameText(FText, "False"))
+        return false;
+    throw Exception("Boolean property value expected");
+}
+
+const std::vector<std::string>& TLayoutValue::AsSet() const {
+    if (FKind != Kind::Set)
+        throw Exception("Set property value expected");
+    return FItems;
+}
+
+bool TLayoutValue::Contains(const std::string& Item) const {
+    for (const std::string& s : AsSet())
+        if (SameText(s, Item))
+            return true;
+    return false;
+}
+
+void RegisterComponentClass(const std::string& ClassName, TComponentFactory Factory) {
+    Registry()[ClassName] = std::move(Factory);
+}
+
+void ReadLayout(TComponent* Root, const std::string& Text) {
+    Parser(Root, Text).ReadRoot();
+}
+
+std::string LoadTextResource(const char* Name) {
+    HRSRC res = FindResourceA(nullptr, Name, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
+    const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
+    if (!bytes)
+        throw Exception(std::string("Resource ") + Name + " not found");
+    return std::string(bytes, SizeofResource(nullptr, res));
+}

@@ -1,0 +1,20 @@
+// The program entry: the application titled "Corvane" runs its one window.
+
+#include <windows.h>
+
+#include "launcher/MainFM.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RegisterLayoutClasses();
+    TApplication application;
+    application.SetTitle("Corvane");
+    try {
+        application.CreateForm(frmAutoRun);
+    } catch (...) {
+        // A window that cannot be built ends the program, after saying why.
+        application.ShowException(std::current_exception());
+        return 1;
+    }
+    application.Run();
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "launcher/MainFM.h"
+
+#include <windows.h>
+
+#include "framework/Layout.h"
+#include "support/VESKStringManips.h"
+#include "support/VESKVersionInfo.h"
+
+TfrmAutoRun* frmAutoRun = nullptr;
+
+namespace {
+const char* const DefaultNoAdminMessage =
+    "Administrator rights are required to install this product.";
+const char* const ConfigLanguages[] = {"de", "fr", "it", "en", "pt", "es"};
+
+bool FileExists(const std::string& Path) {
+    DWORD attributes = GetFileAttributesA(Path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+} // namespace
+
+void RegisterLayoutClasses() {
+    RegisterComponentClass<TPanel>("TPanel");
+    RegisterComponentClass<TImage>("TImage");
+    RegisterComponentClass<TLabel>("TLabel");
+    RegisterComponentClass<TElPopupButton>("TElPopupButton");
+    RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
+}
+
+std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
+                       const std::string& NewPattern) {
+    std::string result = S;
+    if (OldPattern.empty())
+        return result;
+    for (size_t p; (p = result.find(OldPattern)) != std::string::npos;)
+        result.replace(p, OldPattern.size(), NewPattern);
+    return result;
+}
+
+std::string ExecutableFolder() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    size_t slash = path.find_last_of("\\:");
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (folder.empty() || folder.back() != '\\')
+        folder += '\\';
+    return folder;
+}
+
+std::string UserLanguageAbbreviation() {
+    char buffer[1025] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string ChooseConfigFile(const std::string& LanguageAbbreviation,
+                             const std::string& ExeFolder) {
+    std::string code = LanguageAbbreviation.substr(0, 2);
+    for (char& c : code)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    const std::string english = ExeFolder + "Autorun\\Autorun_en.ini";
+    for (const char* language : ConfigLanguages) {
+        if (code != language)
+            continue;
+        std::string candidate = ExeFolder + "Autorun\\Autorun_" + code + ".ini";
+        return FileExists(candidate) ? candidate : english;
+    }
+    return english;
+}
+
+TfrmAutoRun::TfrmAutoRun(TComponent* AOwner) : TForm(AOwner) {
+    PublishField("pnlBody", pnlBody);
+    PublishField("imgBackground", imgBackground);
+    PublishField("lblWelcome1", lblWelcome1);
+    PublishField("btnViewDocumentation", btnViewDocumentation);
+    PublishField("btnViewSystemRequirements", btnViewSystemRequirements);
+    PublishField("lblFullVersion", lblFullVersion);
+    PublishField("btnExit", btnExit);
+    PublishField("lblCopyright", lblCopyright);
+    PublishField("btnInstall", btnInstall);
+    PublishMethod("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
+    PublishMethod("FormDestroy", TNotifyEvent([this](TObject* s) { FormDestroy(s); }));
+    PublishMethod("imgBackgroundMouseDown",
+                  TMouseEvent([this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+                      imgBackgroundMouseDown(s, b, sh, x, y);
+                  }));
+}
+
+void TfrmAutoRun::FormCreate(TObject*) {
+    FIniFile = std::make_unique<TIniFile>(
+        ChooseConfigFile(UserLanguageAbbreviation(), ExecutableFolder()));
+    FNoAdminMessage = FIniFile->ReadText("ADMIN_MSG", "NOADMIN", DefaultNoAdminMessage);
+    LoadTexts(*FIniFile);
+    LoadWebPackages();
+    lblFullVersion->SetCaption(GetVersionString());
+    SetActiveControl(btnInstall);
+}
+
+void TfrmAutoRun::FormDestroy(TObject*) {
+    FWebPackages.reset();
+    FIniFile.reset();
+}
+
+void TfrmAutoRun::imgBackgroundMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+    // Moves the borderless window as if its title bar had been grabbed.
+    ReleaseCapture();
+    Perform(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+}
+
+void TfrmAutoRun::LoadTexts(TIniFile& IniFile) {
+    std::string product = IniFile.ReadText("WELCOME", "PRODUCT", "");
+    frmAutoRun->SetCaption(ReplaceAll(product, "%CRLF%", "\r\n"));
+    lblCopyright->SetCaption(IniFile.ReadText("COPYRIGHT", "CAPTION", lblCopyright->Caption()));
+    LoadButtonCaption(btnViewDocumentation, IniFile);
+    LoadButtonCaption(btnInstall, IniFile);
+    LoadButtonCaption(btnExit, IniFile);
+    LoadButtonCaption(btnViewSystemRequirements, IniFile);
+    lblWelcome1->SetCaption(IniFile.ReadText("WELCOME", "WELCOME1", lblWelcome1->Caption()));
+}
+
+void TfrmAutoRun::LoadButtonCaption(TControl* Button, TIniFile& IniFile) {
+    if (auto* link = dynamic_cast<TVESKHyperGraphicButton*>(Button))
+        link->SetCaption(IniFile.ReadText(link->Name(), "CAPTION", link->Name()));
+    if (auto* push = dynamic_cast<TElPopupButton*>(Button))
+        push->SetCaption(IniFile.ReadText(push->Name(), "CAPTION", push->Name()));
+}
+
+std::string TfrmAutoRun::GetVersionString() {
+    // Owned by the window, which frees it.
+    auto* info = new TVESKVersionInfo(this, true);
+    return info->VersionString();
+}
+
+bool TfrmAutoRun::IsWebAddress(const std::string& Path) const {
+    return TStringManips::StartsWith(Path, "http://");
+}
+
+std::string TfrmAutoRun::ResolvePath(const std::string& Path) const {
+    return IsWebAddress(Path) ? Path : ExecutableFolder() + Path;
+}
+
+void TfrmAutoRun::LoadWebPackages() {
+    FWebPackages = std::make_unique<TStringList>();
+    for (int n = 1;; ++n) {
+        std::string path = FIniFile->ReadText("PackageForTheWeb", "PATH" + std::to_string(n), "");
+        if (path.empty())
+            break;
+        FWebPackages->Add(ResolvePath(path));
+    }
+    FHasWebPackages = FWebPackages->Count() > 0;
+    FRunningPackages = 0;
+}
