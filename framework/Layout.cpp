@@ -38,8 +38,9 @@ class Parser {
     }
 
   private:
-    [[noreturn]] void Fail(const std::string& what) {
-        throw Exception("Layout error in line " + std::to_string(FTok.line) + ": " + what);
+    [[noreturn]] void Fail(const std::string& what) { Fail(FTok.line, what); }
+    [[noreturn]] void Fail(int line, const std::string& what) {
+        throw Exception("Layout error in line " + std::to_string(line) + ": " + what);
     }
 
     void ReadBody(TComponent* target) {
@@ -55,21 +56,29 @@ class Parser {
                 ReadObject(target);
                 continue;
             }
+            int line = FTok.line;
             std::string prop = ExpectNameToken();
             Expect('=');
             TLayoutValue value = ReadValue(prop);
-            if (!target->SetProperty(prop, value))
-                Fail("unknown property " + prop + " of " + target->Name());
+            try {
+                if (!target->SetProperty(prop, value))
+                    Fail(line, "unknown property " + prop + " of " + target->Name());
+            } catch (const Exception& e) {
+                if (e.Message().rfind("Layout error", 0) == 0)
+                    throw;
+                Fail(line, e.Message());
+            }
         }
     }
 
     void ReadObject(TComponent* enclosing) {
+        int line = FTok.line;
         std::string name = ExpectNameToken();
         Expect(':');
         std::string className = ExpectNameToken();
         auto it = Registry().find(className);
         if (it == Registry().end())
-            Fail("unknown class " + className);
+            Fail(line, "unknown class " + className);
         TComponent* c = it->second(FRoot);
         c->SetName(name);
         c->SetParentComponent(enclosing);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs every test: set-up, build, then CTest under Wine on a display.
+set -euo pipefail
+source "$(dirname "$0")/build.sh"
+start_display
+start_wine
+# The tests share one display and drive it with real input: one at a time.
+ctest --preset default "$@"

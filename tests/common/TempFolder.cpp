@@ -1,0 +1,76 @@
+#include "tests/common/TempFolder.h"
+
+#include <stdexcept>
+
+TempFolder::TempFolder() {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static unsigned counter = 0;
+    for (;;) {
+        FPath = std::string(base) + "autorun-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++counter) + "\\";
+        if (CreateDirectoryA(FPath.c_str(), nullptr))
+            return;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make " + FPath);
+    }
+}
+
+TempFolder::~TempFolder() { RemoveTree(FPath); }
+
+std::string TempFolder::MakeFolder(const std::string& Relative) const {
+    std::string path = FPath;
+    size_t start = 0;
+    while (start <= Relative.size()) {
+        size_t slash = Relative.find('\\', start);
+        path = FPath + Relative.substr(0, slash);
+        CreateDirectoryA(path.c_str(), nullptr);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return path;
+}
+
+std::string TempFolder::Write(const std::string& Relative, const std::string& Bytes) const {
+    size_t slash = Relative.rfind('\\');
+    if (slash != std::string::npos)
+        MakeFolder(Relative.substr(0, slash));
+    std::string path = FPath + Relative;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot write " + path);
+    DWORD written = 0;
+    WriteFile(f, Bytes.data(), static_cast<DWORD>(Bytes.size()), &written, nullptr);
+    CloseHandle(f);
+    return path;
+}
+
+void RemoveTree(const std::string& Path) {
+    std::string folder = Path.back() == '\\' ? Path : Path + "\\";
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name);
+            else {
+                SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA((folder + name).c_str());
+            }
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+std::string TestProgramFolder() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path, n);
+    return s.substr(0, s.rfind('\\') + 1);
+}

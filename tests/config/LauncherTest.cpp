@@ -1,0 +1,200 @@
+// The real window built in process from its stored layout, with configuration
+// files beside the test program, as they would lie beside the launcher.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "framework/Layout.h"
+#include "launcher/MainFM.h"
+#include "tests/common/TempFolder.h"
+
+namespace {
+
+const char* const ExampleFile = "[ADMIN_MSG]\r\nNOADMIN=Admins only.\r\n"
+                                "[WELCOME]\r\nPRODUCT=Corvane%CRLF%Setup\r\n"
+                                "WELCOME1=Welcome%CRLF%aboard\r\n"
+                                "[COPYRIGHT]\r\nCAPTION=(c) Corvane\r\n"
+                                "[btnInstall]\r\nCAPTION=Install Corvane Now\r\n"
+                                "PATH=Setup\\Setup.exe\r\nADMIN=1\r\nCLOSE=1\r\n"
+                                "[btnViewSystemRequirements]\r\nCAPTION=Requirements\r\n"
+                                "[btnViewDocumentation]\r\nCAPTION=Documentation\r\n"
+                                "[btnExit]\r\nCAPTION=Exit\r\nCLOSE=1\r\n"
+                                "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\n"
+                                "PATH2=http://example.com/web.exe\r\n";
+
+// Builds the window with Content as the English configuration file (none
+// when Content is null) and hands it to Check.
+class LauncherWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterLayoutClasses();
+        FConfigFolder = TestProgramFolder() + "Autorun";
+        RemoveTree(FConfigFolder);
+    }
+    void TearDown() override { RemoveTree(FConfigFolder); }
+
+    void WriteConfig(const std::string& Content) {
+        CreateDirectoryA(FConfigFolder.c_str(), nullptr);
+        HANDLE f = CreateFileA((FConfigFolder + "\\Autorun_en.ini").c_str(), GENERIC_WRITE, 0,
+                               nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD n;
+        WriteFile(f, Content.data(), static_cast<DWORD>(Content.size()), &n, nullptr);
+        CloseHandle(f);
+    }
+
+    template <class F> void WithWindow(F Check) {
+        TApplication app;
+        std::vector<std::string> failures;
+        SetExceptionHandler([&](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                failures.push_back(x.what());
+            }
+        });
+        app.CreateForm(frmAutoRun);
+        ASSERT_NE(frmAutoRun, nullptr);
+        EXPECT_EQ(app.MainForm(), frmAutoRun);
+        Check(*frmAutoRun);
+        EXPECT_TRUE(failures.empty()) << failures.front();
+    }
+
+    std::string FConfigFolder;
+};
+
+TEST_F(LauncherWindow, LoadsEveryTextFromTheConfiguration) {
+    WriteConfig(ExampleFile);
+    WithWindow([](TfrmAutoRun& f) {
+        EXPECT_EQ(f.Caption(), "Corvane\r\nSetup");
+        EXPECT_EQ(f.lblWelcome1->Caption(), "Welcome%CRLF%aboard"); // not replaced here
+        EXPECT_EQ(f.lblCopyright->Caption(), "(c) Corvane");
+        EXPECT_EQ(f.btnInstall->Caption(), "Install Corvane Now");
+        EXPECT_EQ(f.btnViewSystemRequirements->Caption(), "Requirements");
+        EXPECT_EQ(f.btnViewDocumentation->Caption(), "Documentation");
+        EXPECT_EQ(f.btnExit->Caption(), "Exit");
+        EXPECT_EQ(f.NoAdminMessage(), "Admins only.");
+        EXPECT_EQ(f.lblFullVersion->Caption(), AUTORUN_TEST_VERSION);
+        EXPECT_EQ(f.ActiveControl(), f.btnInstall);
+        ASSERT_EQ(f.WebPackages()->Count(), 2);
+        EXPECT_EQ(f.WebPackages()->Strings(0), ExecutableFolder() + "Setup\\Setup.exe");
+        EXPECT_EQ(f.WebPackages()->Strings(1), "http://example.com/web.exe");
+        // The list compares without regard to case.
+        EXPECT_EQ(f.WebPackages()->IndexOf(ExecutableFolder() + "SETUP\\setup.EXE"), 0);
+    });
+}
+
+TEST_F(LauncherWindow, WithoutConfigurationShowsLayoutTextsAndComponentNames) {
+    WithWindow([](TfrmAutoRun& f) {
+        EXPECT_EQ(f.Caption(), "");
+        EXPECT_EQ(f.lblWelcome1->Caption(), "Thank you for choosing Corvane");
+        EXPECT_EQ(f.lblCopyright->Caption(), "\xA9 2026 Corvane Software");
+        EXPECT_EQ(f.btnInstall->Caption(), "btnInstall");
+        EXPECT_EQ(f.btnExit->Caption(), "btnExit");
+        EXPECT_EQ(f.btnViewDocumentation->Caption(), "btnViewDocumentation");
+        EXPECT_EQ(f.btnViewSystemRequirements->Caption(), "btnViewSystemRequirements");
+        EXPECT_EQ(f.NoAdminMessage(), "Administrator rights are required to install this product.");
+        EXPECT_EQ(f.WebPackages()->Count(), 0);
+    });
+}
+
+TEST_F(LauncherWindow, EmptyCaptionDiffersFromMissingCaption) {
+    WriteConfig("[btnInstall]\r\nCAPTION=\r\n[BTNEXIT]\r\ncaption=Leave\r\n"
+                "[WELCOME]\r\nPRODUCT=Line one%CRLF%Line two%CRLF%\r\n");
+    WithWindow([](TfrmAutoRun& f) {
+        EXPECT_EQ(f.btnInstall->Caption(), "");
+        EXPECT_EQ(f.btnExit->Caption(), "Leave");
+        EXPECT_EQ(f.btnViewDocumentation->Caption(), "btnViewDocumentation");
+        EXPECT_EQ(f.Caption(), "Line one\r\nLine two\r\n");
+    });
+}
+
+TEST_F(LauncherWindow, WebPackageListEndsAtTheFirstGap) {
+    for (const char* list : {"PATH1=a.exe\r\nPATH3=c.exe\r\n", "PATH1=a.exe\r\nPATH2=\r\nPATH3=c.exe\r\n"}) {
+        WriteConfig(std::string("[PackageForTheWeb]\r\n") + list);
+        WithWindow([](TfrmAutoRun& f) {
+            ASSERT_EQ(f.WebPackages()->Count(), 1);
+            EXPECT_EQ(f.WebPackages()->Strings(0), ExecutableFolder() + "a.exe");
+        });
+    }
+}
+
+TEST_F(LauncherWindow, GarbageConfigurationGivesDefaults) {
+    std::string garbage;
+    for (int i = 0; i < 100000; ++i)
+        garbage += static_cast<char>((i * 7919) % 251);
+    WriteConfig(garbage);
+    WithWindow([](TfrmAutoRun& f) {
+        EXPECT_EQ(f.btnInstall->Caption(), "btnInstall");
+        EXPECT_EQ(f.WebPackages()->Count(), 0);
+    });
+}
+
+TEST(LanguageSelection, PicksTheLanguageFileOrEnglish) {
+    TempFolder medium;
+    const std::string en = medium.Path() + "Autorun\\Autorun_en.ini";
+    medium.Write("Autorun\\Autorun_fr.ini", "[WELCOME]\r\n");
+    medium.Write("Autorun\\Autorun_nl.ini", "[WELCOME]\r\n");
+    medium.MakeFolder("Autorun\\Autorun_it.ini"); // a folder is no file
+    const struct {
+        const char* abbreviation;
+        std::string expected;
+    } cases[] = {
+        {"FRA", medium.Path() + "Autorun\\Autorun_fr.ini"},
+        {"fr", medium.Path() + "Autorun\\Autorun_fr.ini"},
+        {"DEU", en}, // no German file
+        {"NLD", en}, // not one of ours, though its file exists
+        {"ITA", en}, // only a folder of that name
+        {"ENU", en}, {"", en}, {"F", en}, {"FRANCAIS", medium.Path() + "Autorun\\Autorun_fr.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseConfigFile(c.abbreviation, medium.Path()), c.expected) << c.abbreviation;
+    medium.Write("Autorun\\Autorun_de.ini", "[WELCOME]\r\n");
+    EXPECT_EQ(ChooseConfigFile("DEU", medium.Path()), medium.Path() + "Autorun\\Autorun_de.ini");
+    EXPECT_EQ(ChooseConfigFile("NLD", "C:\\"), "C:\\Autorun\\Autorun_en.ini");
+}
+
+class LayoutRoot : public TPanel {
+public:
+    using TPanel::TPanel;
+};
+
+TEST(LayoutReader, BuildsNestedComponentsAndReportsErrorsWithTheirLine) {
+    RegisterLayoutClasses();
+    {
+        LayoutRoot root(nullptr);
+        ReadLayout(&root, "object p: TPanel\n  Width = 100\n  object l: TLabel\n"
+                          "    Caption = 'it''s '#169' ok'\n    Font.Style = [fsBold, fsUnderline]\n"
+                          "  end\nend\n");
+        EXPECT_EQ(root.Name(), "p");
+        EXPECT_EQ(root.Width(), 100);
+        auto* label = dynamic_cast<TLabel*>(root.FindComponent("L"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Caption(), "it's \xA9 ok");
+        EXPECT_EQ(label->Parent(), &root);
+        EXPECT_EQ(label->Font().Style(), unsigned(fsBold | fsUnderline));
+        EXPECT_FALSE(label->IsLoading());
+    }
+    const struct {
+        const char* text;
+        const char* message;
+    } errors[] = {
+        {"object p: TPanel\n  Widht = 1\nend\n", "line 2: unknown property Widht"},
+        {"object p: TPanel\n  object x: TNoSuchClass\n  end\nend\n", "line 2: unknown class"},
+        {"object p: TPanel\n  Width = 1\n", "missing end"},
+        {"object p: TPanel\n  OnClick = Nowhere\nend\n", "unknown event handler Nowhere"},
+        {"object p: TPanel\n  Caption = 'open\nend\n", "unterminated string"},
+    };
+    for (const auto& e : errors) {
+        LayoutRoot root(nullptr);
+        try {
+            ReadLayout(&root, e.text);
+            ADD_FAILURE() << "no error for " << e.text;
+        } catch (const Exception& x) {
+            EXPECT_NE(x.Message().find(e.message), std::string::npos) << x.Message();
+        }
+    }
+}
+
+} // namespace
