@@ -16,7 +16,9 @@ TempFolder::TempFolder() {
     }
 }
 
-TempFolder::~TempFolder() { RemoveTree(FPath); }
+TempFolder::~TempFolder() {
+    RemoveTree(FPath);
+}
 
 std::string TempFolder::MakeFolder(const std::string& Relative) const {
     std::string path = FPath;

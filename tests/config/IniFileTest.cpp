@@ -21,7 +21,8 @@ struct TextCase {
 
 TEST(IniFileReadText, FollowsTheProfileRules) {
     const TextCase cases[] = {
-        {"present value", "[btnInstall]\r\nCAPTION=Install\r\n", "btnInstall", "CAPTION", "Install"},
+        {"present value", "[btnInstall]\r\nCAPTION=Install\r\n", "btnInstall", "CAPTION",
+         "Install"},
         {"empty value is not the default", "[btnInstall]\r\nCAPTION=\r\n", "btnInstall", "CAPTION",
          ""},
         {"missing key gives the default", "[btnInstall]\r\nPATH=x\r\n", "btnInstall", "CAPTION",
@@ -74,13 +75,27 @@ TEST(IniFileReadFlag, ConvertsIntegersAndFallsBackOtherwise) {
         const char* value;
         bool withFalse, withTrue;
     } cases[] = {
-        {"1", true, true},           {"-1", true, true},          {"0x10", true, true},
-        {"$1", true, true},          {"0", false, false},         {"true", false, true},
-        {"1 ; comment", false, true}, {"", false, true},          {"+5", true, true},
-        {"0X1F", true, true},        {"$FFFFFFFF", true, true},   {"2147483648", false, true},
-        {"$100000000", false, true}, {"x10", true, true},         {" 7", true, true},
-        {"-2147483648", true, true}, {"0x0", false, false},       {"$", false, true},
-        {"0x", false, true},         {"12a", false, true},        {"7 ", false, true},
+        {"1", true, true},
+        {"-1", true, true},
+        {"0x10", true, true},
+        {"$1", true, true},
+        {"0", false, false},
+        {"true", false, true},
+        {"1 ; comment", false, true},
+        {"", false, true},
+        {"+5", true, true},
+        {"0X1F", true, true},
+        {"$FFFFFFFF", true, true},
+        {"2147483648", false, true},
+        {"$100000000", false, true},
+        {"x10", true, true},
+        {" 7", true, true},
+        {"-2147483648", true, true},
+        {"0x0", false, false},
+        {"$", false, true},
+        {"0x", false, true},
+        {"12a", false, true},
+        {"7 ", false, true},
     };
     TempFolder dir;
     for (const auto& c : cases) {

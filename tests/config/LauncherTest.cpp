@@ -26,7 +26,7 @@ const char* const ExampleFile = "[ADMIN_MSG]\r\nNOADMIN=Admins only.\r\n"
 // Builds the window with Content as the English configuration file (none
 // when Content is null) and hands it to Check.
 class LauncherWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterLayoutClasses();
         FConfigFolder = TestProgramFolder() + "Autorun";
@@ -111,7 +111,8 @@ TEST_F(LauncherWindow, EmptyCaptionDiffersFromMissingCaption) {
 }
 
 TEST_F(LauncherWindow, WebPackageListEndsAtTheFirstGap) {
-    for (const char* list : {"PATH1=a.exe\r\nPATH3=c.exe\r\n", "PATH1=a.exe\r\nPATH2=\r\nPATH3=c.exe\r\n"}) {
+    for (const char* list :
+         {"PATH1=a.exe\r\nPATH3=c.exe\r\n", "PATH1=a.exe\r\nPATH2=\r\nPATH3=c.exe\r\n"}) {
         WriteConfig(std::string("[PackageForTheWeb]\r\n") + list);
         WithWindow([](TfrmAutoRun& f) {
             ASSERT_EQ(f.WebPackages()->Count(), 1);
@@ -146,7 +147,10 @@ TEST(LanguageSelection, PicksTheLanguageFileOrEnglish) {
         {"DEU", en}, // no German file
         {"NLD", en}, // not one of ours, though its file exists
         {"ITA", en}, // only a folder of that name
-        {"ENU", en}, {"", en}, {"F", en}, {"FRANCAIS", medium.Path() + "Autorun\\Autorun_fr.ini"},
+        {"ENU", en},
+        {"", en},
+        {"F", en},
+        {"FRANCAIS", medium.Path() + "Autorun\\Autorun_fr.ini"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChooseConfigFile(c.abbreviation, medium.Path()), c.expected) << c.abbreviation;
@@ -156,7 +160,7 @@ TEST(LanguageSelection, PicksTheLanguageFileOrEnglish) {
 }
 
 class LayoutRoot : public TPanel {
-public:
+  public:
     using TPanel::TPanel;
 };
 
@@ -164,9 +168,10 @@ TEST(LayoutReader, BuildsNestedComponentsAndReportsErrorsWithTheirLine) {
     RegisterLayoutClasses();
     {
         LayoutRoot root(nullptr);
-        ReadLayout(&root, "object p: TPanel\n  Width = 100\n  object l: TLabel\n"
-                          "    Caption = 'it''s '#169' ok'\n    Font.Style = [fsBold, fsUnderline]\n"
-                          "  end\nend\n");
+        ReadLayout(&root,
+                   "object p: TPanel\n  Width = 100\n  object l: TLabel\n"
+                   "    Caption = 'it''s '#169' ok'\n    Font.Style = [fsBold, fsUnderline]\n"
+                   "  end\nend\n");
         EXPECT_EQ(root.Name(), "p");
         EXPECT_EQ(root.Width(), 100);
         auto* label = dynamic_cast<TLabel*>(root.FindComponent("L"));
