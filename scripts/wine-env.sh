@@ -30,6 +30,12 @@ start_wine() {
     wineboot --init >/dev/null 2>&1
     wineserver -w
   fi
+  # Windows ships Tahoma, the window's font; Wine's own copy is not found by
+  # its font loader unless it lies in the prefix's font folder.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  for f in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf; do
+    [ -f "$f" ] && [ ! -f "$fonts/$(basename "$f")" ] && cp "$f" "$fonts/"
+  done
   # A persistent server keeps every later Wine start cheap.
   wineserver -p >/dev/null 2>&1 || true
 }

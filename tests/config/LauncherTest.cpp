@@ -76,6 +76,8 @@ TEST_F(LauncherWindow, LoadsEveryTextFromTheConfiguration) {
         EXPECT_EQ(f.btnExit->Caption(), "Exit");
         EXPECT_EQ(f.NoAdminMessage(), "Admins only.");
         EXPECT_EQ(f.lblFullVersion->Caption(), AUTORUN_TEST_VERSION);
+        EXPECT_EQ(f.lblFullVersion->Left() + f.lblFullVersion->Width(), 411);
+        EXPECT_EQ(f.lblFullVersion->Height(), 13);
         EXPECT_EQ(f.ActiveControl(), f.btnInstall);
         ASSERT_EQ(f.WebPackages()->Count(), 2);
         EXPECT_EQ(f.WebPackages()->Strings(0), ExecutableFolder() + "Setup\\Setup.exe");
