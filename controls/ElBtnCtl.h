@@ -8,6 +8,6 @@
 using TElFString = std::string;
 
 class TElButtonControl : public TElXPThemedControl {
-  public:
+public:
     explicit TElButtonControl(TComponent* AOwner);
 };

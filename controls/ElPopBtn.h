@@ -4,21 +4,21 @@
 #include "controls/ElBtnCtl.h"
 
 class TCustomElPopupButton : public TElButtonControl {
-  public:
+public:
     explicit TCustomElPopupButton(TComponent* AOwner);
 
     void WndProc(TMessage& Message) override;
 
-  protected:
+protected:
     void Paint() override;
     // Where the caption goes inside the button and how it is aligned.
     virtual UINT CaptionFormat() const { return DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
 };
 
 class TElPopupButton : public TCustomElPopupButton {
-  public:
+public:
     using TCustomElPopupButton::TCustomElPopupButton;
 
-  protected:
+protected:
     const char* ClassName() const override { return "TElPopupButton"; }
 };

@@ -5,7 +5,7 @@
 #include "framework/Controls.h"
 
 class TElXPThemedControl : public TCustomControl {
-  public:
+public:
     explicit TElXPThemedControl(TComponent* AOwner);
 
     bool UseXPThemes() const { return FUseXPThemes; }
@@ -13,6 +13,6 @@ class TElXPThemedControl : public TCustomControl {
 
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
-  private:
+private:
     bool FUseXPThemes = true;
 };

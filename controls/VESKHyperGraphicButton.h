@@ -4,10 +4,10 @@
 #include "controls/ElPopBtn.h"
 
 class TVESKHyperGraphicButton : public TCustomElPopupButton {
-  public:
+public:
     using TCustomElPopupButton::TCustomElPopupButton;
 
-  protected:
+protected:
     const char* ClassName() const override { return "TVESKHyperGraphicButton"; }
     UINT CaptionFormat() const override { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 class TStringList {
-  public:
+public:
     // Lookups ignore case unless CaseSensitive is set; the list keeps its
     // order and its duplicates.
     explicit TStringList(bool CaseSensitive = false) : FCaseSensitive(CaseSensitive) {}
@@ -20,7 +20,7 @@ class TStringList {
     int IndexOf(const std::string& S) const;
     bool CaseSensitive() const { return FCaseSensitive; }
 
-  private:
+private:
     std::vector<std::string> FStrings;
     bool FCaseSensitive;
 };

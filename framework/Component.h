@@ -17,17 +17,17 @@ enum : unsigned { csLoading = 1, csDestroying = 2 };
 
 // Raised for every failure the framework reports; its text is shown to the user.
 class Exception : public std::exception {
-  public:
+public:
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
     const char* what() const noexcept override { return FMessage.c_str(); }
     const std::string& Message() const { return FMessage; }
 
-  private:
+private:
     std::string FMessage;
 };
 
 class TObject {
-  public:
+public:
     TObject() = default;
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
@@ -35,7 +35,7 @@ class TObject {
 };
 
 class TComponent : public TObject {
-  public:
+public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
 
@@ -74,7 +74,7 @@ class TComponent : public TObject {
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
 
-  protected:
+protected:
     // Told of components inserted into and removed from this owner.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     // Marks this component and its owned ones as being destroyed.
@@ -83,7 +83,7 @@ class TComponent : public TObject {
     // while their own state still exists; the base destructor calls it again.
     void DestroyComponents();
 
-  private:
+private:
     std::string FName;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;

@@ -38,7 +38,7 @@ using TMouseEvent =
 TShiftState MouseShiftState(WPARAM Keys);
 
 class TControl : public TComponent {
-  public:
+public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
 
@@ -99,7 +99,7 @@ class TControl : public TComponent {
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
     void Loaded() override;
 
-  protected:
+protected:
     virtual void Click();
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -114,7 +114,7 @@ class TControl : public TComponent {
 
     TFont FFont;
 
-  private:
+private:
     void FontChanged();
 
     TWinControl* FParent = nullptr;
@@ -146,7 +146,7 @@ struct TCreateParams {
 };
 
 class TWinControl : public TControl {
-  public:
+public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
 
@@ -191,7 +191,7 @@ class TWinControl : public TControl {
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
-  protected:
+protected:
     virtual const char* ClassName() const = 0;
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
@@ -201,7 +201,7 @@ class TWinControl : public TControl {
     void DefaultHandler(TMessage& Message) override;
     void SetTextBuf(const std::string& Value) override;
 
-  private:
+private:
     friend LRESULT CALLBACK ControlWndProc(HWND, UINT, WPARAM, LPARAM);
 
     void PaintHandler(HDC DC);
@@ -221,28 +221,28 @@ class TWinControl : public TControl {
 
 // A windowless control, painted by its parent.
 class TGraphicControl : public TControl {
-  public:
+public:
     using TControl::TControl;
     void PaintTo(TCanvas& Canvas) override;
 
-  protected:
+protected:
     virtual void Paint() {}
     TCanvas& Canvas() { return *FCanvas; }
 
-  private:
+private:
     TCanvas* FCanvas = nullptr;
 };
 
 // A windowed control with a canvas and its own Paint.
 class TCustomControl : public TWinControl {
-  public:
+public:
     using TWinControl::TWinControl;
 
-  protected:
+protected:
     void PaintWindow(HDC DC) override;
     virtual void Paint() {}
     TCanvas& Canvas() { return FCanvas; }
 
-  private:
+private:
     TCanvas FCanvas;
 };

@@ -6,7 +6,7 @@
 enum class TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TPanel : public TCustomControl {
-  public:
+public:
     explicit TPanel(TComponent* AOwner);
 
     TBevelCut BevelOuter() const { return FBevelOuter; }
@@ -16,17 +16,17 @@ class TPanel : public TCustomControl {
 
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
-  protected:
+protected:
     const char* ClassName() const override { return "TPanel"; }
     void Paint() override;
 
-  private:
+private:
     TBevelCut FBevelOuter = TBevelCut::bvRaised;
     TBevelCut FBevelInner = TBevelCut::bvNone;
 };
 
 class TImage : public TGraphicControl {
-  public:
+public:
     explicit TImage(TComponent* AOwner);
 
     TBitmap& Picture() { return FPicture; }
@@ -36,10 +36,10 @@ class TImage : public TGraphicControl {
     // Picture.Resource names a bitmap resource of the module.
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
-  protected:
+protected:
     void Paint() override;
 
-  private:
+private:
     TBitmap FPicture;
     bool FStretch = false;
 };

@@ -19,7 +19,7 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
 class TForm : public TWinControl {
-  public:
+public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
 
@@ -56,7 +56,7 @@ class TForm : public TWinControl {
     const std::any* FindMethod(const std::string& MethodName) const override;
     void BindField(TComponent* AComponent) override;
 
-  protected:
+protected:
     const char* ClassName() const override { return "TForm"; }
     // The name under which the layout is stored in the module's resources.
     virtual const char* LayoutResourceName() const = 0;
@@ -78,7 +78,7 @@ class TForm : public TWinControl {
         };
     }
 
-  private:
+private:
     void DoCreate();
     void DoDestroy();
 
@@ -93,7 +93,7 @@ class TForm : public TWinControl {
 };
 
 class TApplication : public TComponent {
-  public:
+public:
     TApplication();
     ~TApplication() override;
 
@@ -136,7 +136,7 @@ class TApplication : public TComponent {
     // The error box for a failure that escaped a handler.
     void ShowException(const std::exception_ptr& Failure);
 
-  private:
+private:
     void ProcessMessage(MSG& Msg);
 
     std::string FTitle;

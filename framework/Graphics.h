@@ -33,7 +33,7 @@ TColor LayoutColor(const TLayoutValue& Value);
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 class TFont {
-  public:
+public:
     TFont() = default;
     TFont(const TFont&) = delete;
     TFont& operator=(const TFont&) = delete;
@@ -59,7 +59,7 @@ class TFont {
 
     std::function<void()> OnChange;
 
-  private:
+private:
     void Changed();
 
     std::string FName = "Tahoma";
@@ -72,7 +72,7 @@ class TFont {
 
 // Drawing on a device context that someone else owns.
 class TCanvas {
-  public:
+public:
     explicit TCanvas(HDC dc = nullptr) : FDC(dc) {}
     HDC Handle() const { return FDC; }
     void SetHandle(HDC dc) { FDC = dc; }
@@ -82,13 +82,13 @@ class TCanvas {
     int DrawText(const std::string& Text, RECT& r, UINT Format, const TFont& Font);
     SIZE TextExtent(const std::string& Text, const TFont& Font);
 
-  private:
+private:
     HDC FDC;
 };
 
 // A device-independent bitmap.
 class TBitmap {
-  public:
+public:
     TBitmap() = default;
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
@@ -100,7 +100,7 @@ class TBitmap {
     int Height() const { return FHeight; }
     HBITMAP Handle() const { return FHandle.get(); }
 
-  private:
+private:
     TUniqueBitmap FHandle;
     int FWidth = 0;
     int FHeight = 0;

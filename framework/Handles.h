@@ -9,7 +9,7 @@
 template <class T, auto Close> class TUniqueAny {
     static constexpr T Invalid = T{};
 
-  public:
+public:
     TUniqueAny() = default;
     explicit TUniqueAny(T value) : FValue(value) {}
     TUniqueAny(TUniqueAny&& other) noexcept : FValue(other.release()) {}
@@ -30,7 +30,7 @@ template <class T, auto Close> class TUniqueAny {
             Close(old);
     }
 
-  private:
+private:
     T FValue = Invalid;
 };
 
@@ -65,7 +65,7 @@ using TUniqueModule = TUniqueAny<HMODULE, ReleaseModule>;
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class TWindowDC {
-  public:
+public:
     explicit TWindowDC(HWND wnd) : FWnd(wnd), FDC(GetDC(wnd)) {}
     ~TWindowDC() {
         if (FDC)
@@ -75,14 +75,14 @@ class TWindowDC {
     TWindowDC& operator=(const TWindowDC&) = delete;
     HDC get() const { return FDC; }
 
-  private:
+private:
     HWND FWnd;
     HDC FDC;
 };
 
 // BeginPaint and EndPaint as one scope.
 class TPaintDC {
-  public:
+public:
     explicit TPaintDC(HWND wnd) : FWnd(wnd) { FDC = BeginPaint(wnd, &FPaint); }
     ~TPaintDC() { EndPaint(FWnd, &FPaint); }
     TPaintDC(const TPaintDC&) = delete;
@@ -90,7 +90,7 @@ class TPaintDC {
     HDC get() const { return FDC; }
     const RECT& PaintRect() const { return FPaint.rcPaint; }
 
-  private:
+private:
     HWND FWnd;
     HDC FDC;
     PAINTSTRUCT FPaint{};
@@ -99,7 +99,7 @@ class TPaintDC {
 // Selects an object into a DC and puts the previous one back, so an object is
 // never deleted while still selected.
 class TSelectScope {
-  public:
+public:
     TSelectScope(HDC dc, HGDIOBJ obj) : FDC(dc), FOld(obj ? SelectObject(dc, obj) : nullptr) {}
     ~TSelectScope() {
         if (FOld)
@@ -108,14 +108,14 @@ class TSelectScope {
     TSelectScope(const TSelectScope&) = delete;
     TSelectScope& operator=(const TSelectScope&) = delete;
 
-  private:
+private:
     HDC FDC;
     HGDIOBJ FOld;
 };
 
 // Saves a DC's whole state and restores it at the end of the scope.
 class TSaveDCScope {
-  public:
+public:
     explicit TSaveDCScope(HDC dc) : FDC(dc), FSaved(SaveDC(dc)) {}
     ~TSaveDCScope() {
         if (FSaved)
@@ -124,7 +124,7 @@ class TSaveDCScope {
     TSaveDCScope(const TSaveDCScope&) = delete;
     TSaveDCScope& operator=(const TSaveDCScope&) = delete;
 
-  private:
+private:
     HDC FDC;
     int FSaved;
 };

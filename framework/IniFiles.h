@@ -4,7 +4,7 @@
 #include <string>
 
 class TIniFile {
-  public:
+public:
     // Making the object does not touch the file: every read goes to the file on disk.
     explicit TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
 
@@ -19,7 +19,7 @@ class TIniFile {
     // an integer at all.
     bool ReadFlag(const std::string& Section, const std::string& Ident, bool Default) const;
 
-  private:
+private:
     std::string FFileName;
 };
 

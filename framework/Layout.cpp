@@ -20,7 +20,7 @@ struct Token {
 };
 
 class Parser {
-  public:
+public:
     Parser(TComponent* root, const std::string& text) : FRoot(root), FText(text) { Next(); }
 
     void ReadRoot() {
@@ -37,7 +37,7 @@ class Parser {
             c->Loaded();
     }
 
-  private:
+private:
     [[noreturn]] void Fail(const std::string& what) { Fail(FTok.line, what); }
     [[noreturn]] void Fail(int line, const std::string& what) {
         throw Exception("Layout error in line " + std::to_string(line) + ": " + what);

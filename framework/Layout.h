@@ -22,7 +22,7 @@
 #include "framework/Component.h"
 
 class TLayoutValue {
-  public:
+public:
     enum class Kind { Integer, String, Identifier, Set, Method };
 
     static TLayoutValue Integer(long long v);
@@ -46,7 +46,7 @@ class TLayoutValue {
         throw Exception("Event handler " + FText + " does not fit its event");
     }
 
-  private:
+private:
     Kind FKind = Kind::Integer;
     long long FInt = 0;
     std::string FText;

@@ -6,7 +6,7 @@
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TLabel : public TGraphicControl {
-  public:
+public:
     explicit TLabel(TComponent* AOwner);
 
     bool AutoSize() const { return FAutoSize; }
@@ -23,10 +23,10 @@ class TLabel : public TGraphicControl {
     void Loaded() override;
     void WndProc(TMessage& Message) override;
 
-  protected:
+protected:
     void Paint() override;
 
-  private:
+private:
     UINT DrawFlags() const;
     // Fits the bounds to the text on one line, keeping the edge that the
     // alignment holds still.

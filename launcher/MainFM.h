@@ -13,7 +13,7 @@
 #include "framework/StdCtrls.h"
 
 class TfrmAutoRun : public TForm {
-  public:
+public:
     // Components of the stored layout, in declaration order.
     TPanel* pnlBody = nullptr;
     TImage* imgBackground = nullptr;
@@ -36,11 +36,11 @@ class TfrmAutoRun : public TForm {
     const TIniFile* IniFile() const { return FIniFile.get(); }
     const TStringList* WebPackages() const { return FWebPackages.get(); }
 
-  protected:
+protected:
     const char* ClassName() const override { return "TfrmAutoRun"; }
     const char* LayoutResourceName() const override { return "TFRMAUTORUN"; }
 
-  private:
+private:
     void LoadTexts(TIniFile& IniFile);
     void LoadButtonCaption(TControl* Button, TIniFile& IniFile);
     std::string GetVersionString();

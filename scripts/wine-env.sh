@@ -38,4 +38,7 @@ start_wine() {
   done
   # A persistent server keeps every later Wine start cheap.
   wineserver -p >/dev/null 2>&1 || true
+  # The first program on a new server starts Wine's background services; they
+  # would keep the output of whatever started them (a test under CTest) open.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }

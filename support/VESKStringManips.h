@@ -4,7 +4,7 @@
 #include <string>
 
 class TStringManips {
-  public:
+public:
     TStringManips() = delete;
 
     // Position in S of the first SubStr that begins at or after From; 0 when

@@ -12,7 +12,8 @@ namespace {
 std::string ExecutablePath() {
     std::string path(MAX_PATH, '\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0)
             return {};
         if (length < path.size()) { // a full buffer means the path may have been cut
@@ -62,7 +63,9 @@ TVESKVersionInfo::TVESKVersionInfo(TComponent* AOwner, bool UseExeFile) : TCompo
     }
 }
 
-TVESKVersionInfo::~TVESKVersionInfo() { FBuffer.reset(); }
+TVESKVersionInfo::~TVESKVersionInfo() {
+    FBuffer.reset();
+}
 
 void TVESKVersionInfo::SetFileName(const std::string& Value) noexcept {
     if (Value == FFileName)
@@ -115,7 +118,8 @@ void TVESKVersionInfo::ReadVersionInfo() noexcept {
 
         // 3., 4. Load the block; stop when there is none.
         if (FInfoExists)
-            FInfoExists = GetFileVersionInfoA(FFileName.c_str(), 0, FInfoSize, FBuffer.get()) != FALSE;
+            FInfoExists =
+                GetFileVersionInfoA(FFileName.c_str(), 0, FInfoSize, FBuffer.get()) != FALSE;
         if (!FInfoExists) {
             FBuffer.reset(); // a block that failed to load is not kept
             return;
@@ -152,7 +156,8 @@ void TVESKVersionInfo::ReadVersionInfo() noexcept {
         FTranslation = FLangHex + FCharSetHex;
 
         // 11. The dotted file version (never the product version).
-        FVersionString = FormatVersion(FVersionPrecision, FFixedInfo.FileVersionMS, FFixedInfo.FileVersionLS);
+        FVersionString =
+            FormatVersion(FVersionPrecision, FFixedInfo.FileVersionMS, FFixedInfo.FileVersionLS);
     } catch (...) {
         // 12. Memory exhausted or any other failure: no buffer, no report.
         FBuffer.reset();
@@ -168,8 +173,8 @@ std::string TVESKVersionInfo::GetValue(const std::string& Name) noexcept {
             return {};
         // The zero-terminated ANSI text, never read past the buffer's end.
         const char* text = static_cast<const char*>(FValuePtr);
-        const std::size_t room =
-            static_cast<std::size_t>(reinterpret_cast<const char*>(FBuffer.get()) + FInfoSize - text);
+        const std::size_t room = static_cast<std::size_t>(
+            reinterpret_cast<const char*>(FBuffer.get()) + FInfoSize - text);
         return std::string(text, strnlen(text, room));
     } catch (...) {
         return {};

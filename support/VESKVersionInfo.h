@@ -1,5 +1,5 @@
 #pragma once
-// Unit VESKVersionInfo (Part 2.2): a non-visual component that reads the
+// Unit VESKVersionInfo: a non-visual component that reads the
 // version resource of one file through version.dll.
 //
 // Failures are quiet: no member lets an exception out. InfoExists tells
@@ -40,7 +40,7 @@ public:
     TVESKVersionInfo(TComponent* AOwner, bool UseExeFile);
     ~TVESKVersionInfo() override;
 
-    // Published properties, in the Part's order.
+    // Published properties.
     const std::string& FileName() const noexcept { return FFileName; }
     // Equal (exact, case-sensitive) value: nothing. Otherwise stores it,
     // empties VersionString and reads the file.
@@ -80,7 +80,7 @@ private:
     static std::int32_t AsSigned(std::uint32_t Value) noexcept {
         return static_cast<std::int32_t>(Value);
     }
-    // Reads FileName again from scratch (the twelve steps of the Part).
+    // Reads FileName again from scratch.
     void ReadVersionInfo() noexcept;
     // VerQueryValueA on FBuffer into FValuePtr and FValueLen; false when the
     // query fails or answers a place outside the buffer.

@@ -7,7 +7,7 @@
 #include <string>
 
 class TempFolder {
-  public:
+public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -19,7 +19,7 @@ class TempFolder {
     std::string Write(const std::string& Relative, const std::string& Bytes) const;
     std::string MakeFolder(const std::string& Relative) const;
 
-  private:
+private:
     std::string FPath;
 };
 

@@ -26,7 +26,7 @@ const char* const ExampleFile = "[ADMIN_MSG]\r\nNOADMIN=Admins only.\r\n"
 // Builds the window with Content as the English configuration file (none
 // when Content is null) and hands it to Check.
 class LauncherWindow : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         RegisterLayoutClasses();
         FConfigFolder = TestProgramFolder() + "Autorun";
@@ -162,7 +162,7 @@ TEST(LanguageSelection, PicksTheLanguageFileOrEnglish) {
 }
 
 class LayoutRoot : public TPanel {
-  public:
+public:
     using TPanel::TPanel;
 };
 

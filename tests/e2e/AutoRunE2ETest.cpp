@@ -59,7 +59,7 @@ BOOL CALLBACK CollectChild(HWND Wnd, LPARAM Param) {
 }
 
 class Launcher {
-  public:
+public:
     explicit Launcher(const std::string& Exe) {
         STARTUPINFOA si{};
         si.cb = sizeof si;
@@ -110,12 +110,12 @@ class Launcher {
         return code;
     }
 
-  private:
+private:
     PROCESS_INFORMATION FProcess{};
 };
 
 class Medium : public TempFolder {
-  public:
+public:
     Medium() {
         Exe = Path() + "AutoRun.exe";
         if (!CopyFileA(WindowsPath(AUTORUN_EXE).c_str(), Exe.c_str(), FALSE))

@@ -1,4 +1,4 @@
-// Unit tests of TVESKVersionInfo (Part 2.2), run under Wine against real PE
+// Unit tests of TVESKVersionInfo, run under Wine against real PE
 // files: the fixtures verinfo_*.exe beside this program (built from
 // fixtures/*.rc) and this program itself (VESKVersionInfoTest.rc).
 //
@@ -41,8 +41,12 @@ void* operator new[](std::size_t Size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept {
+    std::free(P);
+}
+void operator delete[](void* P, std::size_t) noexcept {
+    std::free(P);
+}
 
 // Reads the private fields that have no published property.
 struct TVESKVersionInfoTestPeer {
@@ -84,8 +88,8 @@ public:
         char temp[MAX_PATH + 1];
         const DWORD length = GetTempPathA(sizeof temp, temp);
         static int counter = 0;
-        FFolder = std::string(temp, length) + "veskversioninfo-" + std::to_string(GetCurrentProcessId()) + "-" +
-                  std::to_string(++counter) + "\\";
+        FFolder = std::string(temp, length) + "veskversioninfo-" +
+                  std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "\\";
         CreateDirectoryA(FFolder.c_str(), nullptr);
     }
     ~TScratchFolder() {
@@ -110,7 +114,8 @@ public:
     std::string Write(const std::string& Name, const std::string& Text) {
         const std::string target = Path(Name);
         FFiles.insert(target);
-        HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE file =
+            CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         EXPECT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
         WriteFile(file, Text.data(), static_cast<DWORD>(Text.size()), &written, nullptr);
@@ -127,7 +132,9 @@ private:
     std::set<std::string> FFiles;
 };
 
-constexpr std::int32_t S32(std::uint32_t Value) { return static_cast<std::int32_t>(Value); }
+constexpr std::int32_t S32(std::uint32_t Value) {
+    return static_cast<std::int32_t>(Value);
+}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -198,8 +205,8 @@ TEST(VESKVersionInfoPrecision, FileVersion2_10_0_7AtEveryPrecision) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, "2"},  {2, "2.10"}, {3, "2.10.0"}, {4, "2.10.0.7"}, {0, ""},
-        {5, ""},   {-1, ""},    {100, ""},     {INT_MIN, ""},  {INT_MAX, ""},
+        {1, "2"}, {2, "2.10"}, {3, "2.10.0"}, {4, "2.10.0.7"}, {0, ""},
+        {5, ""},  {-1, ""},    {100, ""},     {INT_MIN, ""},   {INT_MAX, ""},
     };
     const std::string file = Fixture("verinfo_full.exe");
     for (const Case& c : cases) {
@@ -228,7 +235,8 @@ TEST(VESKVersionInfoPrecision, PartsAreUnsignedDecimalFromTheFileVersion) {
         std::int32_t precision;
         const char* expected;
     };
-    const Case cases[] = {{1, "65535"}, {2, "65535.0"}, {3, "65535.0.40000"}, {4, "65535.0.40000.1"}};
+    const Case cases[] = {
+        {1, "65535"}, {2, "65535.0"}, {3, "65535.0.40000"}, {4, "65535.0.40000.1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE("precision " + std::to_string(c.precision));
         TVESKVersionInfo vi(nullptr, false);
@@ -316,7 +324,7 @@ TEST(VESKVersionInfoRead, GetValueAnswersTheStringTable) {
         {"OriginalFilename", "verinfo_full.exe"},
         {"ProductName", "Corvane Fixture"},
         {"ProductVersion", "5.6.7.8"},
-        {"PrivateBuild", "Built for Part 2.2"},
+        {"PrivateBuild", "Built for the tests"},
         {"Comments", ""}, // not in the table
         {"NoSuchValue", ""},
         {"ProductName\\Deeper", ""},
@@ -514,7 +522,8 @@ TEST(VESKVersionInfoFailure, MemoryExhaustedWhileReadingLeavesNoBuffer) {
     ASSERT_TRUE(Peer::HasBuffer(vi));
     {
         TFailArrayNew exhausted;
-        vi.SetFileName(Fixture("verinfo_de.exe")); // noexcept: a leak of bad_alloc would end the program
+        vi.SetFileName(
+            Fixture("verinfo_de.exe")); // noexcept: a leak of bad_alloc would end the program
     }
     EXPECT_FALSE(Peer::HasBuffer(vi));
     EXPECT_TRUE(vi.InfoExists()); // step 1 found a block; loading it never happened
