@@ -51,13 +51,14 @@ TForm::~TForm() {
 }
 
 void TForm::AfterConstruction() {
-    ReadLayout(this, LoadTextResource(LayoutResourceName()));
+    if (const char* name = LayoutResourceName())
+        ReadLayout(this, LoadTextResource(name));
     DoCreate();
 }
 
 void TForm::BeforeDestruction() {
-    if (!IsDestroying())
-        DoDestroy();
+    // The owner may already have marked the form as being destroyed.
+    DoDestroy();
     TWinControl::BeforeDestruction();
 }
 

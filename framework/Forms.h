@@ -23,7 +23,7 @@ public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
 
-    // Reads the layout stored under the form's resource name, then fires OnCreate.
+    // Reads the layout stored under the form's resource name, if any, then fires OnCreate.
     // Runs once the whole object is constructed, so layouts may bind its fields.
     virtual void AfterConstruction();
     void BeforeDestruction() override;
@@ -58,8 +58,9 @@ public:
 
 protected:
     const char* ClassName() const override { return "TForm"; }
-    // The name under which the layout is stored in the module's resources.
-    virtual const char* LayoutResourceName() const = 0;
+    // The name under which the layout is stored in the module's resources;
+    // none for a form built in code.
+    virtual const char* LayoutResourceName() const { return nullptr; }
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void PaintWindow(HDC DC) override;

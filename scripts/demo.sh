@@ -17,5 +17,4 @@ sleep 4
 shot="$BUILD/demo.png"
 import -window root "$shot"
 kill "$app" 2>/dev/null || true
-wineserver -k 2>/dev/null || true
 echo "No display: the launcher ran on Xvfb ($DISPLAY); screenshot saved to $shot"

@@ -60,9 +60,14 @@ BOOL CALLBACK CollectChild(HWND Wnd, LPARAM Param) {
 
 class Launcher {
 public:
-    explicit Launcher(const std::string& Exe) {
+    // ShowCommand, when given, is the start-up show request the launcher gets.
+    explicit Launcher(const std::string& Exe, int ShowCommand = -1) {
         STARTUPINFOA si{};
         si.cb = sizeof si;
+        if (ShowCommand >= 0) {
+            si.dwFlags = STARTF_USESHOWWINDOW;
+            si.wShowWindow = static_cast<WORD>(ShowCommand);
+        }
         std::string cmd = "\"" + Exe + "\"";
         std::string folder = Exe.substr(0, Exe.rfind('\\') + 1);
         if (!CreateProcessA(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -185,6 +190,26 @@ TEST(AutoRunEndToEnd, StartsWithoutAnyConfiguration) {
     EXPECT_EQ(std::vector(children.begin(), children.end()),
               std::vector(expected.begin(), expected.end()));
     EXPECT_TRUE(app.CloseAndWait(wnd));
+}
+
+TEST(AutoRunEndToEnd, HonoursTheMaximisedAndMinimisedStartRequests) {
+    if (ExpectedLanguage() != "en")
+        GTEST_SKIP() << "the same in every locale";
+    Medium medium;
+    const struct {
+        int show;
+        bool zoomed, iconic;
+    } cases[] = {{SW_SHOWMAXIMIZED, true, false},
+                 {SW_SHOWMINNOACTIVE, false, true},
+                 {SW_SHOWNORMAL, false, false},
+                 {SW_HIDE, false, false}}; // anything else shows it normally
+    for (const auto& c : cases) {
+        Launcher app(medium.Exe, c.show);
+        HWND wnd = app.WaitForWindow();
+        EXPECT_EQ(IsZoomed(wnd) != 0, c.zoomed) << c.show;
+        EXPECT_EQ(IsIconic(wnd) != 0, c.iconic) << c.show;
+        EXPECT_TRUE(app.CloseAndWait(wnd));
+    }
 }
 
 // drive-root.sh maps a fresh folder as a drive of its own for this case.

@@ -1,0 +1,152 @@
+// The framework's forms and application object: creation, closing and
+// destruction with failures in their handlers, ownership order.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "framework/Classes.h"
+#include "framework/Forms.h"
+
+namespace {
+
+// Records the failures that reach the application's error handling.
+struct FailureLog {
+    std::vector<std::string> texts;
+    FailureLog() {
+        SetExceptionHandler([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                texts.push_back(x.what());
+            }
+        });
+    }
+};
+
+class TTestForm : public TForm {
+public:
+    using TForm::TForm;
+    static inline bool FailOnCreate = false;
+    static inline bool FailOnDestroy = false;
+    static inline std::vector<std::string>* Events = nullptr;
+
+    void AfterConstruction() override {
+        OnCreate = [](TObject*) {
+            Events->push_back("create");
+            if (FailOnCreate)
+                throw Exception("Cannot read the configuration");
+        };
+        OnDestroy = [](TObject*) {
+            Events->push_back("destroy");
+            if (FailOnDestroy)
+                throw Exception("Cannot free");
+        };
+        TForm::AfterConstruction();
+    }
+
+protected:
+    const char* ClassName() const override { return "TTestForm"; }
+};
+
+class TNamed : public TComponent {
+public:
+    TNamed(TComponent* AOwner, std::vector<std::string>& Log, const char* AName)
+        : TComponent(AOwner), FLog(Log) {
+        SetName(AName);
+    }
+    ~TNamed() override { FLog.push_back(Name()); }
+
+private:
+    std::vector<std::string>& FLog;
+};
+
+TEST(Forms, FailuresInCreateAndDestroyEventsAreReportedAndTheFormLives) {
+    std::vector<std::string> events;
+    TTestForm::Events = &events;
+    TTestForm::FailOnCreate = true;
+    TTestForm::FailOnDestroy = true;
+    TTestForm* form = nullptr;
+    {
+        TApplication app;
+        FailureLog log;
+        app.CreateForm(form);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(app.MainForm(), form);
+        EXPECT_EQ(log.texts, std::vector<std::string>{"Cannot read the configuration"});
+        EXPECT_TRUE(IsWindow(form->Handle()));
+        log.texts.clear();
+        // Destroying the application destroys the form; its failing destroy
+        // event is reported and the destruction goes on.
+        SetExceptionHandler([&](std::exception_ptr) { events.push_back("reported"); });
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"create", "destroy", "reported"}));
+    TTestForm::FailOnCreate = TTestForm::FailOnDestroy = false;
+}
+
+TEST(Forms, CloseActionsDecideWhatClosingDoes) {
+    std::vector<std::string> events;
+    TTestForm::Events = &events;
+    TApplication app;
+    FailureLog log;
+    TTestForm *main = nullptr, *other = nullptr;
+    app.CreateForm(main);
+    app.CreateForm(other);
+    EXPECT_EQ(app.MainForm(), main);
+
+    other->Show();
+    EXPECT_TRUE(IsWindowVisible(other->Handle()));
+    other->Close(); // default caHide
+    EXPECT_FALSE(IsWindowVisible(other->Handle()));
+    EXPECT_FALSE(app.Terminated());
+
+    main->Show();
+    TCloseAction offered = TCloseAction::caFree;
+    main->OnClose = [&](TObject* Sender, TCloseAction& Action) {
+        EXPECT_EQ(Sender, main);
+        offered = Action;
+        Action = TCloseAction::caNone;
+    };
+    SendMessageA(main->Handle(), WM_CLOSE, 0, 0); // the platform's close request
+    EXPECT_EQ(offered, TCloseAction::caHide);
+    EXPECT_TRUE(IsWindowVisible(main->Handle()));
+    EXPECT_FALSE(app.Terminated());
+
+    main->OnClose = nullptr;
+    main->Close(); // the main form's close ends the application
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST(Components, OwnerFreesLastCreatedFirstAndForgetsRemovedOnes) {
+    std::vector<std::string> freed;
+    {
+        TComponent owner(nullptr);
+        new TNamed(&owner, freed, "first");
+        auto* second = new TNamed(&owner, freed, "second");
+        new TNamed(&owner, freed, "third");
+        EXPECT_EQ(owner.FindComponent("SECOND"), second);
+        delete second;
+        EXPECT_EQ(owner.ComponentCount(), 2);
+        EXPECT_EQ(owner.FindComponent("second"), nullptr);
+    }
+    EXPECT_EQ(freed, (std::vector<std::string>{"second", "third", "first"}));
+}
+
+TEST(StringList, KeepsOrderAndDuplicatesAndComparesIgnoringCase) {
+    TStringList list;
+    list.Add("C:\\Medium\\Setup\\Setup.exe");
+    list.Add("http://example.com/");
+    list.Add("C:\\Medium\\Setup\\Setup.exe");
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.IndexOf("c:\\medium\\SETUP\\setup.EXE"), 0);
+    EXPECT_EQ(list.IndexOf("HTTP://EXAMPLE.COM/"), 1);
+    EXPECT_EQ(list.IndexOf("C:\\Medium\\Setup\\Setup.ex"), -1);
+    EXPECT_EQ(list.IndexOf(""), -1);
+    TStringList exact(true);
+    exact.Add("Setup.exe");
+    EXPECT_EQ(exact.IndexOf("setup.exe"), -1);
+    EXPECT_EQ(exact.IndexOf("Setup.exe"), 0);
+}
+
+} // namespace
