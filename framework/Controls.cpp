@@ -35,6 +35,13 @@ TControl::~TControl() {
         FParent->RemoveControl(this);
 }
 
+void TControl::SetName(const std::string& Value) {
+    bool follows = (FControlStyle & csSetCaption) && FText == Name();
+    TComponent::SetName(Value);
+    if (follows)
+        SetCaption(Value);
+}
+
 void TControl::SetParentComponent(TComponent* AParent) {
     if (auto* p = dynamic_cast<TWinControl*>(AParent))
         SetParent(p);
@@ -176,12 +183,21 @@ void TControl::WndProc(TMessage& Message) {
     auto x = GET_X_LPARAM(Message.LParam);
     auto y = GET_Y_LPARAM(Message.LParam);
     TShiftState shift = MouseShiftState(Message.WParam);
-    switch (Message.Msg) {
+    UINT msg = Message.Msg;
+    if (!(FControlStyle & csDoubleClicks)) { // a second press is just a press
+        if (msg == WM_LBUTTONDBLCLK)
+            msg = WM_LBUTTONDOWN;
+        else if (msg == WM_RBUTTONDBLCLK)
+            msg = WM_RBUTTONDOWN;
+        else if (msg == WM_MBUTTONDBLCLK)
+            msg = WM_MBUTTONDOWN;
+    }
+    switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        FClicking = true;
+        FClicking = (FControlStyle & csClickEvents) != 0;
         MouseDown(TMouseButton::mbLeft,
-                  shift | (Message.Msg == WM_LBUTTONDBLCLK ? TShiftState(ssDouble) : 0u), x, y);
+                  shift | (msg == WM_LBUTTONDBLCLK ? TShiftState(ssDouble) : 0u), x, y);
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:

@@ -27,6 +27,14 @@ enum TShiftFlag : unsigned {
     ssDouble = 64
 };
 using TShiftState = unsigned;
+// How the framework treats a control.
+enum TControlStyleFlag : unsigned {
+    csCaptureMouse = 1, // holds the mouse while a button is down over it
+    csClickEvents = 2,  // a left press and release inside fire Click
+    csOpaque = 4,       // covers its whole area when painting
+    csDoubleClicks = 8, // a double press arrives as a double-click
+    csSetCaption = 16   // naming the control also sets its caption
+};
 // Mouse cursors by the platform's predefined cursor identifiers; 0 is the default.
 enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
 
@@ -44,6 +52,9 @@ public:
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
+    unsigned ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(unsigned Value) { FControlStyle = Value; }
+    void SetName(const std::string& Value) override;
     void SetParentComponent(TComponent* AParent) override;
 
     int Left() const { return FLeft; }
@@ -131,6 +142,7 @@ private:
     int FAnchorRight = 0, FAnchorBottom = 0; // distances to the parent's edges
     std::string FText;
     bool FClicking = false;
+    unsigned FControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks | csSetCaption;
 
     friend class TWinControl;
 };
