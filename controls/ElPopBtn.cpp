@@ -1,18 +1,472 @@
 #include "controls/ElPopBtn.h"
 
-TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner) : TElButtonControl(AOwner) {
-    SetBounds(0, 0, 75, 25);
-    SetDoubleBuffered(true);
+#include "framework/Forms.h"
+#include "framework/Layout.h"
+
+namespace {
+
+// Posted by a closing pull-down menu so the button resets once the menu's
+// own message loop has finished.
+UINT CancelPullDownMessage() {
+    static const UINT message = RegisterWindowMessageA("El - Cancel pulldown menu");
+    return message;
 }
 
-void TCustomElPopupButton::Paint() {
+TShiftState KeyShiftState() {
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) < 0)
+        s |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        s |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0)
+        s |= ssAlt;
+    return s;
+}
+
+} // namespace
+
+TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner) : TElButtonControl(AOwner) {
+    // Every click comes from the button's own logic, not from the framework.
+    SetControlStyle(csCaptureMouse | csOpaque | csDoubleClicks);
+    SetBounds(Left(), Top(), 75, 25);
+    SetTabStop(true);
+    FGlyph = std::make_unique<TElButtonGlyph>();
+    Font().SetColor(clBtnText);
+    SetParentFont(true);
+    CancelPullDownMessage();
+}
+
+TCustomElPopupButton::~TCustomElPopupButton() = default;
+
+void TCustomElPopupButton::CreateWnd() {
+    TElButtonControl::CreateWnd();
+    FFocusSeen = FDefault;
+}
+
+// ------------------------------------------------------------------ setters
+
+void TCustomElPopupButton::SetDown(bool Value) {
+    if (IsLoading()) {
+        FDown = Value;
+        return;
+    }
+    if (FGroupIndex == 0 && !FIsSwitch)
+        Value = false; // a plain button cannot be held down
+    if (FDown && !FAllowAllUp && !FIsSwitch)
+        return;
+    FDown = Value;
+    FState = Value ? (FIsSwitch ? TElButtonState::bsDown : TElButtonState::bsExclusive)
+                   : TElButtonState::bsUp;
+    Invalidate();
+}
+
+void TCustomElPopupButton::SetFlat(bool Value) {
+    if (Value == FFlat)
+        return;
+    FFlat = Value;
+    if (Value)
+        SetOldStyled(false);
+    Invalidate();
+}
+
+void TCustomElPopupButton::SetLayout(TButtonLayout Value) {
+    SetAndRepaint(FLayout, Value);
+}
+
+void TCustomElPopupButton::SetMargin(int Value) {
+    if (Value >= -1)
+        SetAndRepaint(FMargin, Value);
+}
+
+void TCustomElPopupButton::SetSpacing(int Value) {
+    SetAndRepaint(FSpacing, Value);
+}
+
+void TCustomElPopupButton::SetNumGlyphs(int Value) {
+    FNumGlyphs = Value > 4 ? 4 : Value;
+}
+
+void TCustomElPopupButton::SetDefault(bool Value) {
+    FDefault = Value;
+    if (TForm* form = GetParentForm(this); form && HandleAllocated())
+        form->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(form->ActiveControl()));
+    if (FDrawDefaultFrame)
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetThinFrame(bool Value) {
+    if (Value == FThinFrame)
+        return;
+    FThinFrame = Value;
+    if (Value)
+        FOldStyled = false;
+    bool pressed = FState == TElButtonState::bsDown || FState == TElButtonState::bsExclusive;
+    if (FOldStyled || ((FMouseInControl || Focused()) && !pressed))
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetOldStyled(bool Value) {
+    if (Value == FOldStyled || (Value && FFlat))
+        return;
+    FOldStyled = Value;
+    Repaint();
+}
+
+void TCustomElPopupButton::SetDrawDefaultFrame(bool Value) {
+    if (Value == FDrawDefaultFrame)
+        return;
+    FDrawDefaultFrame = Value;
+    if (FDefault)
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetDefaultStyle(bool Value) {
+    if (!HandleAllocated())
+        return;
+    LONG style = GetWindowLongA(Handle(), GWL_STYLE);
+    if ((style & 0xF) != (Value ? 1 : 0))
+        SendMessageA(Handle(), BM_SETSTYLE, Value ? 1 : 0, 1);
+}
+
+// ------------------------------------------------------------------ mouse
+
+bool TCustomElPopupButton::Inside(int X, int Y) const {
+    // The bottom edge counts as inside, the right edge does not.
     RECT r = ClientRect();
-    Canvas().FillRect(r, Color());
-    Canvas().DrawText(Caption(), r, CaptionFormat(), Font());
+    return X >= 0 && X < r.right && Y >= 0 && Y <= r.bottom;
+}
+
+bool TCustomElPopupButton::PressZone(int X) const {
+    int a = FFlat ? 11 : 15;
+    return FUseArrow && Width() - a <= X && X <= Width();
+}
+
+bool TCustomElPopupButton::HoverZone(int X) const {
+    return X > ClientRect().right - ArrowWidth();
+}
+
+void TCustomElPopupButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    FArrowPressed = false;
+    TElButtonControl::MouseDown(Button, Shift, X, Y);
+    if (Button != TMouseButton::mbLeft) {
+        FMenuClosedOnArrow = false;
+        return;
+    }
+    if (!Enabled())
+        return;
+    if (!FDown && !PressZone(X)) {
+        FState = TElButtonState::bsDown;
+        Invalidate();
+        FDragging = true;
+        FMouseInControl = true;
+    } else if (PressZone(X)) {
+        if (FMenuClosedOnArrow) {
+            // The press that closed the menu does not open it again.
+            FMenuClosedOnArrow = false;
+            return;
+        }
+        FState = TElButtonState::bsArrowDown;
+        Invalidate();
+        FArrowPressed = true;
+        DoButtonClick(true);
+        if (!FMenuShown)
+            FDragging = true;
+    } else {
+        FDragging = true;
+        FMouseInControl = true;
+    }
+}
+
+void TCustomElPopupButton::MouseMove(TShiftState Shift, int X, int Y) {
+    TElButtonControl::MouseMove(Shift, X, Y);
+    if (FDragging) {
+        TElButtonState next = FDown ? TElButtonState::bsExclusive : TElButtonState::bsUp;
+        if (Inside(X, Y)) {
+            if (!FDown)
+                next = FUseArrow && Width() - ArrowWidth() <= X && X <= Width()
+                           ? TElButtonState::bsArrowDown
+                           : TElButtonState::bsDown;
+        } else if (FUseArrow) {
+            FMouseInArrow = false;
+            Invalidate();
+        }
+        if (next != FState) {
+            FState = next;
+            SyncHover();
+            Invalidate();
+        }
+    } else if (FUseArrow) {
+        bool wasIn = FMouseInControl;
+        FMouseInArrow = HoverZone(X);
+        FMouseInControl = !HoverZone(X);
+        if (wasIn != FMouseInControl)
+            Invalidate();
+    }
+}
+
+void TCustomElPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TElButtonControl::MouseUp(Button, Shift, X, Y);
+    if (!FDragging || Button != TMouseButton::mbLeft)
+        return;
+    FDragging = false;
+    bool click = Inside(X, Y);
+    bool onArrow = PressZone(X);
+    if (FGroupIndex != 0) {
+        if (click) {
+            SetDown(!FDown);
+            if (FDown)
+                Invalidate();
+        } else {
+            if (FDown)
+                FState = TElButtonState::bsExclusive;
+            Invalidate();
+        }
+    } else {
+        if (FIsSwitch && !onArrow) {
+            if (FArrowPressed)
+                FState = TElButtonState::bsUp;
+            else {
+                FDown = !FDown;
+                FState = FDown ? TElButtonState::bsDown : TElButtonState::bsUp;
+            }
+        } else if (onArrow && FMenuShown)
+            click = false; // the arrow click already acted on the press
+        else
+            FState = TElButtonState::bsUp;
+        RECT r = ClientRect();
+        POINT p{X, Y};
+        FMouseInControl = PtInRect(&r, p) != 0;
+        if (!FMouseInControl)
+            MouseLeft();
+        if (FState != TElButtonState::bsDown && FState != TElButtonState::bsExclusive &&
+            FState != TElButtonState::bsArrowDown)
+            Invalidate();
+    }
+    if (click)
+        DoButtonClick(onArrow);
+}
+
+void TCustomElPopupButton::DoButtonClick(bool ArrowPart) {
+    if (TForm* form = GetParentForm(this))
+        form->SetModalResult(FModalResult);
+    if (ArrowPart)
+        return; // the arrow part has no handler of its own yet
+    TElButtonControl::Click();
+    Invalidate();
+}
+
+void TCustomElPopupButton::MouseEntered() {
+    if (Enabled()) {
+        if (FUseArrow) {
+            POINT p;
+            GetCursorPos(&p);
+            ScreenToClient(Handle(), &p);
+            FMouseInArrow = HoverZone(p.x);
+            if (!FMouseInArrow)
+                FMouseInControl = true;
+        } else
+            FMouseInControl = true;
+    }
+    Invalidate();
+}
+
+void TCustomElPopupButton::MouseLeft() {
+    FMouseInControl = false;
+    FMouseInArrow = false;
+    Invalidate();
+}
+
+void TCustomElPopupButton::SyncHover() {
+    if (!Enabled())
+        FMouseInControl = false;
+    if (FFlat && Enabled()) {
+        POINT p;
+        GetCursorPos(&p);
+        Perform(FindControlAtPos(p) == this ? CM_MOUSEENTER : CM_MOUSELEAVE);
+    }
+}
+
+// --------------------------------------------------------------- keyboard
+
+bool TCustomElPopupButton::HandleKeyDown(WPARAM Key, TShiftState Shift) {
+    bool plain = Shift == 0 && Focused() && CanFocus();
+    if (Key == VK_SPACE && plain) {
+        if (FState != TElButtonState::bsDown) {
+            FState = TElButtonState::bsDown;
+            Invalidate();
+        }
+        return true;
+    }
+    if (Key == VK_RETURN && plain) {
+        if (FIsSwitch)
+            FDown = !FDown;
+        if (!FIsSwitch || !FDown)
+            FState = TElButtonState::bsUp;
+        Invalidate();
+        Click();
+        return true;
+    }
+    if (Key == VK_ESCAPE && Shift == 0) {
+        if (TForm* form = GetParentForm(this))
+            form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0);
+        return true;
+    }
+    return false;
+}
+
+bool TCustomElPopupButton::HandleKeyUp(WPARAM Key, TShiftState Shift) {
+    if (Key != VK_SPACE || Shift != 0 || !Focused() || !CanFocus())
+        return false;
+    if (FIsSwitch)
+        FDown = !FDown;
+    if (!FIsSwitch || !FDown)
+        FState = TElButtonState::bsUp;
+    Invalidate();
+    Click();
+    return true;
+}
+
+// ---------------------------------------------------------- notifications
+
+void TCustomElPopupButton::ApplyEnabled() {
+    SyncHover();
+    Invalidate();
+}
+
+void TCustomElPopupButton::CaptionChanged() {
+    FMultiLine = Caption().find("\r\n") != std::string::npos;
+    Invalidate();
 }
 
 void TCustomElPopupButton::WndProc(TMessage& Message) {
-    if (Message.Msg == CM_TEXTCHANGED)
+    if (Message.Msg == CancelPullDownMessage()) {
+        FMenuShown = false;
+        FDragging = false;
+        FState = TElButtonState::bsUp;
+        FMouseInControl = false;
+        FMouseInArrow = false;
         Invalidate();
+        return;
+    }
+    switch (Message.Msg) {
+    case WM_QUERYENDSESSION:
+        Message.Result = 1;
+        return;
+    case WM_GETDLGCODE:
+        // Enter, Escape and the space bar come to the focused button itself.
+        Message.Result = DLGC_BUTTON | DLGC_WANTALLKEYS;
+        return;
+    case WM_KEYDOWN:
+        if (HandleKeyDown(Message.WParam, KeyShiftState()))
+            return;
+        break;
+    case WM_KEYUP:
+        HandleKeyUp(Message.WParam, KeyShiftState());
+        return; // no key-up event on these buttons
+    case CM_DIALOGKEY: {
+        bool modifier = (Message.LParam & 0x20000000) || (KeyShiftState() & (ssShift | ssCtrl));
+        if (((Message.WParam == VK_RETURN && FDefault) ||
+             (Message.WParam == VK_ESCAPE && FCancel)) &&
+            !modifier && CanFocus()) {
+            Click();
+            Message.Result = 1;
+            return;
+        }
+        break;
+    }
+    case CM_FOCUSCHANGED: {
+        bool old = FFocusSeen;
+        FFocusSeen = reinterpret_cast<TWinControl*>(Message.LParam) == this;
+        SetDefaultStyle(FFocusSeen);
+        if (old != FFocusSeen)
+            Invalidate();
+        break;
+    }
+    case CM_FONTCHANGED:
+        Invalidate();
+        break;
+    }
     TElButtonControl::WndProc(Message);
+    switch (Message.Msg) {
+    case CM_ENABLEDCHANGED:
+        ApplyEnabled();
+        break;
+    case CM_COLORCHANGED:
+    case CM_ENTER:
+    case CM_EXIT:
+        Invalidate();
+        break;
+    case CM_TEXTCHANGED:
+        CaptionChanged();
+        break;
+    case CM_MOUSEENTER:
+        MouseEntered();
+        break;
+    case CM_MOUSELEAVE:
+        MouseLeft();
+        break;
+    }
+}
+
+bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    auto is = [&](const char* n) { return SameText(PropName, n); };
+    if (is("Down"))
+        SetDown(Value.AsBoolean());
+    else if (is("GroupIndex"))
+        SetGroupIndex(Value.AsInteger());
+    else if (is("AllowAllUp"))
+        SetAllowAllUp(Value.AsBoolean());
+    else if (is("IsSwitch"))
+        SetIsSwitch(Value.AsBoolean());
+    else if (is("Flat"))
+        SetFlat(Value.AsBoolean());
+    else if (is("Layout"))
+        SetLayout(
+            IdentToEnum<TButtonLayout>(Value, {{"blGlyphLeft", TButtonLayout::blGlyphLeft},
+                                               {"blGlyphRight", TButtonLayout::blGlyphRight},
+                                               {"blGlyphTop", TButtonLayout::blGlyphTop},
+                                               {"blGlyphBottom", TButtonLayout::blGlyphBottom}}));
+    else if (is("Margin"))
+        SetMargin(Value.AsInteger());
+    else if (is("Spacing"))
+        SetSpacing(Value.AsInteger());
+    else if (is("NumGlyphs"))
+        SetNumGlyphs(Value.AsInteger());
+    else if (is("UseImageList"))
+        SetUseImageList(Value.AsBoolean());
+    else if (is("ShowGlyph"))
+        SetShowGlyph(Value.AsBoolean());
+    else if (is("ShowText"))
+        SetShowText(Value.AsBoolean());
+    else if (is("ShowFocus"))
+        SetShowFocus(Value.AsBoolean());
+    else if (is("ShowBorder"))
+        SetShowBorder(Value.AsBoolean());
+    else if (is("AdjustSpaceForGlyph"))
+        SetAdjustSpaceForGlyph(Value.AsBoolean());
+    else if (is("UseArrow"))
+        SetUseArrow(Value.AsBoolean());
+    else if (is("Default"))
+        SetDefault(Value.AsBoolean());
+    else if (is("Cancel"))
+        SetCancel(Value.AsBoolean());
+    else if (is("ModalResult"))
+        SetModalResult(Value.AsInteger());
+    else if (is("ThinFrame"))
+        SetThinFrame(Value.AsBoolean());
+    else if (is("OldStyled"))
+        SetOldStyled(Value.AsBoolean());
+    else if (is("DrawDefaultFrame"))
+        SetDrawDefaultFrame(Value.AsBoolean());
+    else if (is("ShadowFollowsColor"))
+        SetShadowFollowsColor(Value.AsBoolean());
+    else
+        return TElButtonControl::SetProperty(PropName, Value);
+    return true;
+}
+
+void TElPopupButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (CanFocus() && TabStop())
+        SetFocus();
+    TCustomElPopupButton::MouseDown(Button, Shift, X, Y);
 }

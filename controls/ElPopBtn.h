@@ -1,18 +1,151 @@
 #pragma once
 // The flat push button and its common base with the hyperlink button.
 
+#include <cstdint>
+#include <memory>
+
 #include "controls/ElBtnCtl.h"
+#include "controls/ElButtonGlyph.h"
+
+enum class TPopupPlace { ppDown, ppRight, ppTop };
 
 class TCustomElPopupButton : public TElButtonControl {
 public:
     explicit TCustomElPopupButton(TComponent* AOwner);
+    ~TCustomElPopupButton() override;
+
+    bool Down() const { return FDown; }
+    void SetDown(bool Value);
+    int GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int Value) { FGroupIndex = Value; }
+    bool AllowAllUp() const { return FAllowAllUp; }
+    void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+    bool IsSwitch() const { return FIsSwitch; }
+    void SetIsSwitch(bool Value) { FIsSwitch = Value; }
+    bool Flat() const { return FFlat; }
+    virtual void SetFlat(bool Value);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value);
+    int Margin() const { return FMargin; }
+    void SetMargin(int Value);
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    bool UseImageList() const { return FUseImageList; }
+    void SetUseImageList(bool Value) { FUseImageList = Value; }
+    bool ShowGlyph() const { return FShowGlyph; }
+    void SetShowGlyph(bool Value) { SetAndRepaint(FShowGlyph, Value); }
+    bool ShowText() const { return FShowText; }
+    void SetShowText(bool Value) { SetAndRepaint(FShowText, Value); }
+    bool ShowFocus() const { return FShowFocus; }
+    void SetShowFocus(bool Value) { SetAndRepaint(FShowFocus, Value); }
+    bool ShowBorder() const { return FShowBorder; }
+    void SetShowBorder(bool Value) { SetAndRepaint(FShowBorder, Value); }
+    bool AdjustSpaceForGlyph() const { return FAdjustSpaceForGlyph; }
+    void SetAdjustSpaceForGlyph(bool Value) { SetAndRepaint(FAdjustSpaceForGlyph, Value); }
+    bool UseArrow() const { return FUseArrow; }
+    virtual void SetUseArrow(bool Value) { SetAndRepaint(FUseArrow, Value); }
+    bool Default() const { return FDefault; }
+    void SetDefault(bool Value);
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool Value) { FCancel = Value; }
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Value) { FModalResult = Value; }
+    bool ThinFrame() const { return FThinFrame; }
+    void SetThinFrame(bool Value);
+    bool OldStyled() const { return FOldStyled; }
+    void SetOldStyled(bool Value);
+    bool DrawDefaultFrame() const { return FDrawDefaultFrame; }
+    void SetDrawDefaultFrame(bool Value);
+    bool ShadowFollowsColor() const { return FShadowFollowsColor; }
+    void SetShadowFollowsColor(bool Value) { SetAndRepaint(FShadowFollowsColor, Value); }
+
+    // Width of the drop-down arrow part at the right edge.
+    virtual int ArrowWidth() const { return 13; }
+    // The one click path: the whole button, or its arrow part.
+    virtual void DoButtonClick(bool ArrowPart);
+    void Click() override { DoButtonClick(false); }
+
+    bool GetCheckedState() const override { return FDown; }
+    void SetCheckedState(bool Value) override { SetDown(Value); }
 
     void WndProc(TMessage& Message) override;
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+
+    // Drawing state, read by painting.
+    TElButtonState State() const { return FState; }
+    bool MouseInControl() const { return FMouseInControl; }
 
 protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Paint() override;
-    // Where the caption goes inside the button and how it is aligned.
-    virtual UINT CaptionFormat() const { return DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
+    virtual void SetDefaultStyle(bool Value);
+    void CreateWnd() override;
+
+    // Painting in layers; the hyperlink button changes some of them.
+    struct TPaintState {
+        RECT R;
+        int ArrowW = 0, TextArrowW = 0;
+        bool Pressed = false, Hot = false, Focused = false;
+        POINT PressedOffset{0, 0};
+        TElButtonState GlyphState = TElButtonState::bsUp;
+    };
+    virtual POINT PressedShift(const TPaintState& S) const;
+    virtual TElButtonState GlyphStateFor() const { return FState; }
+    // The caption font of this paint; Owner keeps a font made just for it.
+    virtual HFONT CaptionFont(const TPaintState& S, TUniqueFont& Owner);
+    virtual void DrawFocus(HDC DC, const TPaintState& S, const RECT& TextBounds);
+    void PaintParentBeneath(HDC DC);
+
+    bool Inside(int X, int Y) const;
+    bool PressZone(int X) const;
+    bool HoverZone(int X) const;
+    void MouseEntered();
+    void MouseLeft();
+    void SyncHover();
+    bool HandleKeyDown(WPARAM Key, TShiftState Shift);
+    bool HandleKeyUp(WPARAM Key, TShiftState Shift);
+    void ApplyEnabled();
+    void CaptionChanged();
+    template <class T> void SetAndRepaint(T& Field, T Value) {
+        if (Field == Value)
+            return;
+        Field = Value;
+        Invalidate();
+    }
+
+    TElButtonState FState = TElButtonState::bsUp;
+    bool FDragging = false;
+    bool FMouseInControl = false;
+    bool FMouseInArrow = false;
+    bool FArrowPressed = false;
+    bool FMenuShown = false;
+    bool FMenuClosedOnArrow = false;
+    bool FFocusSeen = false;
+    bool FMultiLine = false;
+    std::unique_ptr<TElButtonGlyph> FGlyph;
+
+private:
+    bool FDown = false;
+    int FGroupIndex = 0;
+    bool FAllowAllUp = false;
+    bool FIsSwitch = false;
+    bool FFlat = false;
+    TButtonLayout FLayout = TButtonLayout::blGlyphLeft;
+    int FMargin = -1;
+    int FSpacing = 4;
+    int FNumGlyphs = 1;
+    bool FUseImageList = false;
+    bool FShowGlyph = true, FShowText = true, FShowFocus = true, FShowBorder = true;
+    bool FAdjustSpaceForGlyph = true;
+    bool FUseArrow = false;
+    bool FDefault = false, FCancel = false;
+    int FModalResult = 0;
+    bool FThinFrame = false, FOldStyled = false, FDrawDefaultFrame = false;
+    bool FShadowFollowsColor = true;
 };
 
 class TElPopupButton : public TCustomElPopupButton {
@@ -21,4 +154,6 @@ public:
 
 protected:
     const char* ClassName() const override { return "TElPopupButton"; }
+    // A press focuses the button first.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 };

@@ -1,13 +1,25 @@
 #pragma once
-// A button drawn as a hyperlink.
+// A button drawn as a hyperlink: its caption is underlined while the pointer
+// is over it, and its focus rectangle hugs the caption.
 
 #include "controls/ElPopBtn.h"
 
 class TVESKHyperGraphicButton : public TCustomElPopupButton {
 public:
-    using TCustomElPopupButton::TCustomElPopupButton;
+    explicit TVESKHyperGraphicButton(TComponent* AOwner);
+
+    bool HotTracking() const { return FHotTracking; }
+    void SetHotTracking(bool Value) { FHotTracking = Value; }
+
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
 protected:
     const char* ClassName() const override { return "TVESKHyperGraphicButton"; }
-    UINT CaptionFormat() const override { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    POINT PressedShift(const TPaintState& S) const override;
+    HFONT CaptionFont(const TPaintState& S, TUniqueFont& Owner) override;
+    void DrawFocus(HDC DC, const TPaintState& S, const RECT& TextBounds) override;
+
+private:
+    bool FHotTracking = true;
 };

@@ -660,8 +660,112 @@ bool TWinControl::ApplyCursor() {
     return true;
 }
 
+void TWinControl::PaintRectTo(HDC DC, POINT Origin) {
+    TSaveDCScope saved(DC);
+    OffsetViewportOrgEx(DC, -Origin.x, -Origin.y, nullptr);
+    PaintWindow(DC);
+    PaintControls(DC);
+}
+
+void TWinControl::Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    // A copy: a handler may add or remove controls. Windowed children pass
+    // the message on to their own children as they handle it.
+    std::vector<TControl*> controls = FControls;
+    for (TControl* c : controls)
+        c->Perform(Msg, WParam, LParam);
+}
+
+bool TWinControl::HandleKeyNotification(TMessage& Message) {
+    WPARAM key = Message.WParam;
+    TWinControl* root = this;
+    while (root->Parent())
+        root = root->Parent();
+    if (Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) {
+        LRESULT mask = 0;
+        switch (key) {
+        case VK_TAB:
+            mask = DLGC_WANTTAB;
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            mask = DLGC_WANTARROWS;
+            break;
+        case VK_RETURN:
+        case VK_EXECUTE:
+        case VK_ESCAPE:
+        case VK_CANCEL:
+            mask = DLGC_WANTALLKEYS;
+            break;
+        }
+        if (mask && !(Perform(WM_GETDLGCODE) & mask) && root != this &&
+            root->Perform(CM_DIALOGKEY, key, Message.LParam))
+            return true;
+        return false;
+    }
+    // Characters the control does not take are offered as accelerators.
+    if (Message.Msg == CN_SYSCHAR || !(Perform(WM_GETDLGCODE) & DLGC_WANTCHARS))
+        return root->Perform(CM_DIALOGCHAR, key, Message.LParam) != 0;
+    return false;
+}
+
+void TWinControl::TrackMouse(UINT Msg, WPARAM Keys) {
+    if (Msg == WM_MOUSEMOVE && !FMouseInside) {
+        FMouseInside = true;
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, FHandle, 0};
+        TrackMouseEvent(&tme);
+        Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(this));
+    }
+    if (Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN ||
+        Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK) {
+        if (ControlStyle() & csCaptureMouse)
+            SetCapture(FHandle);
+    } else if ((Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP) &&
+               !(Keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == FHandle)
+        ReleaseCapture();
+}
+
+TWinControl* FindControl(HWND Wnd) {
+    if (!Wnd || GetWindowLongPtrA(Wnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(ControlWndProc))
+        return nullptr;
+    return reinterpret_cast<TWinControl*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
+}
+
+TWinControl* FindControlAtPos(POINT ScreenPos) {
+    HWND wnd = WindowFromPoint(ScreenPos);
+    // Hit testing passes over disabled children; look for them too.
+    for (HWND child = wnd; child;) {
+        POINT p = ScreenPos;
+        ScreenToClient(child, &p);
+        HWND inner = ChildWindowFromPointEx(child, p, CWP_SKIPINVISIBLE);
+        if (!inner || inner == child)
+            break;
+        wnd = child = inner;
+    }
+    return FindControl(wnd);
+}
+
 void TWinControl::WndProc(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_SETFOCUS:
+        for (TWinControl* p = Parent(); p; p = p->Parent())
+            if (!p->Parent())
+                p->SetFocusedControl(this);
+        break;
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN:
+    case CN_CHAR:
+    case CN_SYSCHAR:
+        Message.Result = HandleKeyNotification(Message);
+        return;
+    case CM_FOCUSCHANGED:
+        Broadcast(CM_FOCUSCHANGED, Message.WParam, Message.LParam);
+        return;
+    case WM_MOUSELEAVE:
+        FMouseInside = false;
+        Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(this));
+        break;
     case WM_PAINT: {
         TPaintDC dc(FHandle);
         PaintHandler(dc.get());
@@ -709,6 +813,7 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_MOUSEMOVE:
         if (RouteMouseToControl(Message))
             return;
+        TrackMouse(Message.Msg, Message.WParam);
         break;
     case CM_FONTCHANGED:
     case CM_COLORCHANGED:

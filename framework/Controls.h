@@ -196,9 +196,17 @@ public:
     bool CanFocus() const;
     bool Focused() const;
     virtual void SetFocus();
+    // Told by a child window that took the keyboard focus (a form tracks it).
+    virtual void SetFocusedControl(TWinControl*) {}
 
     // Paints the visible windowless children (labels, pictures) onto a DC.
     void PaintControls(HDC DC);
+    // Paints what this control shows, itself and its windowless children, into
+    // DC with Origin (in client coordinates) at the DC's (0, 0): how a
+    // transparent child gets the picture beneath it without reading the screen.
+    void PaintRectTo(HDC DC, POINT Origin);
+    // Sends Msg to every child control, windowed or not.
+    void Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam);
 
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
@@ -221,10 +229,14 @@ private:
     TControl* ControlAtPos(POINT Pos) const;
     bool RouteMouseToControl(TMessage& Message);
     bool ApplyCursor();
+    // Key routing: keys the control does not want go to its form as dialog keys.
+    bool HandleKeyNotification(TMessage& Message);
+    void TrackMouse(UINT Msg, WPARAM Keys);
 
     HWND FHandle = nullptr;
     std::vector<TControl*> FControls;
     TControl* FMouseControl = nullptr; // windowless child holding the mouse
+    bool FMouseInside = false;         // the pointer is over this window
     int FTabOrder = -1;
     bool FTabStop = false;
     bool FDoubleBuffered = false;
@@ -258,3 +270,8 @@ protected:
 private:
     TCanvas FCanvas;
 };
+
+// The control object of one of the framework's windows, or nullptr.
+TWinControl* FindControl(HWND Wnd);
+// The framework control under a screen position, disabled ones included.
+TWinControl* FindControlAtPos(POINT ScreenPos);

@@ -1,5 +1,7 @@
 #include "framework/Forms.h"
 
+#include <algorithm>
+
 #include "framework/Layout.h"
 
 TApplication* Application = nullptr;
@@ -117,6 +119,105 @@ void TForm::SetActiveControl(TWinControl* Control) {
         Control->SetFocus();
 }
 
+void TForm::SetFocusedControl(TWinControl* Control) {
+    if (Control == FFocusedControl)
+        return;
+    TWinControl* old = FFocusedControl;
+    FFocusedControl = Control;
+    FActiveControl = Control;
+    if (old)
+        old->Perform(CM_EXIT);
+    Control->Perform(CM_ENTER);
+    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+}
+
+namespace {
+// Focusable controls below Parent in tab order, depth first.
+void CollectTabStops(const TWinControl* Parent, std::vector<TWinControl*>& List) {
+    for (TWinControl* c : Parent->TabList()) {
+        if (c->TabStop() && c->CanFocus())
+            List.push_back(c);
+        CollectTabStops(c, List);
+    }
+}
+} // namespace
+
+void TForm::SelectNext(TWinControl* Current, bool Forward) {
+    std::vector<TWinControl*> list;
+    CollectTabStops(this, list);
+    if (list.empty())
+        return;
+    auto it = std::find(list.begin(), list.end(), Current);
+    size_t n = list.size(), i;
+    if (it == list.end())
+        i = Forward ? 0 : n - 1;
+    else
+        i = (static_cast<size_t>(it - list.begin()) + (Forward ? 1 : n - 1)) % n;
+    list[i]->SetFocus();
+}
+
+void TForm::SetIconResource(const std::string& Name) {
+    FIconResource = Name;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    FSmallIcon.reset(static_cast<HICON>(LoadImageA(instance, Name.c_str(), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0)));
+    FLargeIcon.reset(static_cast<HICON>(LoadImageA(instance, Name.c_str(), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXICON),
+                                                   GetSystemMetrics(SM_CYICON), 0)));
+    if (!FSmallIcon || !FLargeIcon)
+        throw Exception("Icon resource " + Name + " not found");
+    ApplyIcons();
+}
+
+void TForm::ApplyIcons() {
+    if (!HandleAllocated() || !FSmallIcon)
+        return;
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FSmallIcon.get()));
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FLargeIcon.get()));
+}
+
+bool TForm::DialogKey(WPARAM Key, LPARAM KeyData) {
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool alt = (KeyData & 0x20000000) != 0 || GetKeyState(VK_MENU) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    switch (Key) {
+    case VK_TAB:
+        if (alt || ctrl)
+            break;
+        SelectNext(FFocusedControl ? FFocusedControl : FActiveControl, !shift);
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (alt || ctrl)
+            break;
+        SelectNext(FFocusedControl ? FFocusedControl : FActiveControl,
+                   Key == VK_RIGHT || Key == VK_DOWN);
+        return true;
+    }
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TControl*>(Components(i)))
+            if (c->Perform(CM_DIALOGKEY, Key, KeyData))
+                return true;
+    return false;
+}
+
+bool TForm::DialogChar(WPARAM Char, LPARAM KeyData) {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TControl*>(Components(i)))
+            if (c->Perform(CM_DIALOGCHAR, Char, KeyData))
+                return true;
+    return false;
+}
+
+TForm* GetParentForm(TControl* Control) {
+    while (Control && Control->Parent())
+        Control = Control->Parent();
+    return dynamic_cast<TForm*>(Control);
+}
+
 void TForm::SetVisible(bool Value) {
     if (Value && !FShown && FPosition == TPosition::poScreenCenter)
         SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2,
@@ -159,6 +260,7 @@ void TForm::CreateParams(TCreateParams& Params) {
 
 void TForm::CreateWnd() {
     TWinControl::CreateWnd();
+    ApplyIcons();
     if (!FShown)
         return;
     // A window made again keeps showing as before.
@@ -180,6 +282,12 @@ void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_CLOSE:
         Close();
+        return;
+    case CM_DIALOGKEY:
+        Message.Result = DialogKey(Message.WParam, Message.LParam);
+        return;
+    case CM_DIALOGCHAR:
+        Message.Result = DialogChar(Message.WParam, Message.LParam);
         return;
     case WM_SETFOCUS:
         if (FActiveControl && FActiveControl->CanFocus()) {
@@ -227,6 +335,8 @@ bool TForm::SetProperty(const std::string& PropName, const TLayoutValue& Value) 
         SetClientSize(Value.AsInteger(), ClientHeight());
     else if (is("ClientHeight"))
         SetClientSize(ClientWidth(), Value.AsInteger());
+    else if (is("Icon.Resource"))
+        SetIconResource(Value.AsString());
     else if (is("ActiveControl"))
         FActiveControlName = Value.AsIdent();
     else if (is("OnCreate"))
@@ -305,11 +415,35 @@ void TApplication::Run() {
     }
 }
 
+bool TApplication::IsKeyMsg(const MSG& Msg) {
+    UINT notification;
+    switch (Msg.message) {
+    case WM_KEYDOWN:
+        notification = CN_KEYDOWN;
+        break;
+    case WM_SYSKEYDOWN:
+        notification = CN_SYSKEYDOWN;
+        break;
+    case WM_CHAR:
+        notification = CN_CHAR;
+        break;
+    case WM_SYSCHAR:
+        notification = CN_SYSCHAR;
+        break;
+    default:
+        return false;
+    }
+    TWinControl* control = FindControl(Msg.hwnd);
+    return control && control->Perform(notification, Msg.wParam, Msg.lParam) != 0;
+}
+
 void TApplication::ProcessMessage(MSG& Msg) {
     if (Msg.message == WM_QUIT) {
         FTerminated = true;
         return;
     }
+    if (IsKeyMsg(Msg))
+        return;
     TranslateMessage(&Msg);
     DispatchMessageA(&Msg);
 }

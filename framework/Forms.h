@@ -41,6 +41,13 @@ public:
 
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
+    void SetFocusedControl(TWinControl* Control) override;
+    // Moves the focus to the next (or previous) control in tab order, wrapping.
+    void SelectNext(TWinControl* Current, bool Forward);
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Value) { FModalResult = Value; }
+    // The small and large icons come from the module's icon resource of this name.
+    void SetIconResource(const std::string& Name);
 
     void SetVisible(bool Value) override;
     // Asks the form to close: OnClose decides what happens.
@@ -82,11 +89,20 @@ protected:
 private:
     void DoCreate();
     void DoDestroy();
+    void ApplyIcons();
+    // Dialog keys: Tab and arrows move the focus; other keys are offered to
+    // the components in creation order until one takes them.
+    bool DialogKey(WPARAM Key, LPARAM KeyData);
+    bool DialogChar(WPARAM Char, LPARAM KeyData);
 
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDesigned;
     TWindowState FWindowState = TWindowState::wsNormal;
     TWinControl* FActiveControl = nullptr;
+    TWinControl* FFocusedControl = nullptr;
+    int FModalResult = 0;
+    std::string FIconResource;
+    TUniqueIcon FSmallIcon, FLargeIcon;
     std::string FActiveControlName; // resolved when loading ends
     bool FShown = false;
     std::map<std::string, std::any> FMethods;
@@ -134,6 +150,9 @@ public:
     void Terminate();
     // Handles the messages waiting in the queue, then returns.
     void ProcessMessages();
+    // Offers a key message to the control it is for: keys that control does
+    // not want become dialog keys of its form. True when it was handled.
+    bool IsKeyMsg(const MSG& Msg);
     // The error box for a failure that escaped a handler.
     void ShowException(const std::exception_ptr& Failure);
 
@@ -144,6 +163,9 @@ private:
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
 };
+
+// The form a control sits on, or nullptr.
+TForm* GetParentForm(TControl* Control);
 
 // The one application object of the program, made by the program entry.
 extern TApplication* Application;

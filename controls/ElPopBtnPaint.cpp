@@ -1,0 +1,145 @@
+// Painting of the popup button: the whole picture is composed off screen and
+// copied to the window in one transfer.
+
+#include "controls/ElButtonDraw.h"
+#include "controls/ElPopBtn.h"
+
+namespace {
+
+// A one-pixel frame in one colour.
+void FrameInColour(HDC DC, const RECT& R, TColor Color) {
+    TUniqueBrush brush(CreateSolidBrush(ColorToRGB(Color)));
+    FrameRect(DC, &R, brush.get());
+}
+
+} // namespace
+
+void TCustomElPopupButton::PaintParentBeneath(HDC DC) {
+    // The parent paints what lies beneath the button straight into the
+    // off-screen picture: no screen read, no flicker.
+    Parent()->PaintRectTo(DC, POINT{Left(), Top()});
+}
+
+POINT TCustomElPopupButton::PressedShift(const TPaintState& S) const {
+    // A button drawn from neither an image list nor an icon is not shifted.
+    if (S.Pressed && (FState == TElButtonState::bsExclusive || FUseImageList))
+        return {1, 1};
+    return {0, 0};
+}
+
+HFONT TCustomElPopupButton::CaptionFont(const TPaintState&, TUniqueFont&) {
+    return Font().Handle();
+}
+
+void TCustomElPopupButton::DrawFocus(HDC DC, const TPaintState& S, const RECT&) {
+    RECT f = S.R;
+    f.right -= S.ArrowW;
+    InflateRect(&f, -2, -2);
+    COLORREF oldText = SetTextColor(DC, GetSysColor(COLOR_WINDOWFRAME));
+    COLORREF oldBk = SetBkColor(DC, GetSysColor(COLOR_BTNFACE));
+    DrawFocusRect(DC, &f);
+    SetBkColor(DC, oldBk);
+    SetTextColor(DC, oldText);
+}
+
+void TCustomElPopupButton::Paint() {
+    RECT client = ClientRect();
+    HDC target = Canvas().Handle();
+    TUniqueMemoryDC mem(CreateCompatibleDC(target));
+    TUniqueBitmap bitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
+    TSelectScope selectBitmap(mem.get(), bitmap.get());
+    HDC b = mem.get();
+
+    if ((!Enabled()) || (Parent() && !Parent()->Enabled())) {
+        FState = TElButtonState::bsDisabled;
+        FDragging = false;
+    } else if (FState == TElButtonState::bsDisabled)
+        FState = FDown && GroupIndex() != 0 ? TElButtonState::bsExclusive : TElButtonState::bsUp;
+
+    TPaintState s;
+    s.R = client;
+    TColor shadowFace = ShadowFollowsColor() ? Color() : clBtnFace;
+
+    if (Transparent() && Parent())
+        PaintParentBeneath(b);
+    else
+        TCanvas(b).FillRect(s.R, Color());
+
+    s.Pressed = (FDown && IsSwitch()) || FState == TElButtonState::bsDown ||
+                FState == TElButtonState::bsExclusive;
+    s.Hot = FMouseInControl || FMouseInArrow;
+    s.Focused = HandleAllocated() && GetFocus() == Handle();
+    auto moneyFlatColour = [&] {
+        return s.Pressed                                       ? MoneyFlatDownColor()
+               : s.Hot && FState != TElButtonState::bsDisabled ? MoneyFlatActiveColor()
+                                                               : MoneyFlatInactiveColor();
+    };
+
+    if (Default() && DrawDefaultFrame()) {
+        FrameInColour(b, s.R,
+                      MoneyFlat()   ? moneyFlatColour()
+                      : OldStyled() ? TColor(clSystemColor | COLOR_3DDKSHADOW)
+                                    : clBtnShadow);
+        InflateRect(&s.R, -1, -1);
+    }
+
+    if (UseArrow()) {
+        s.ArrowW = s.TextArrowW = ArrowWidth();
+        s.R.right -= s.ArrowW;
+    }
+    if (Flat()) {
+        if (MoneyFlat())
+            FrameInColour(b, s.R, moneyFlatColour());
+        else if ((s.Pressed || (s.Hot && FState != TElButtonState::bsDisabled) || s.Focused) &&
+                 ShowBorder())
+            DrawButtonFrame(b, s.R, false, s.Pressed, shadowFace, ThinFrame());
+    } else if (ShowBorder()) {
+        if (MoneyFlat())
+            FrameInColour(b, s.R, moneyFlatColour());
+        else {
+            bool full =
+                (OldStyled() || (!s.Pressed && (FMouseInControl || s.Focused))) && !ThinFrame();
+            DrawButtonFrame(b, s.R, full, s.Pressed, shadowFace, ThinFrame());
+        }
+    }
+
+    if (UseArrow()) {
+        RECT arrow{s.R.right, 0, s.R.right + s.ArrowW, client.bottom};
+        if (Default() && DrawDefaultFrame())
+            InflateRect(&arrow, 0, -1);
+        if (ShowBorder() && !MoneyFlat() &&
+            (!Flat() || s.Hot || FState == TElButtonState::bsExclusive ||
+             FState == TElButtonState::bsArrowDown))
+            DrawButtonFrame(b, arrow, (FMouseInArrow || OldStyled()) && !ThinFrame() && !FDown,
+                            FState == TElButtonState::bsDown ||
+                                FState == TElButtonState::bsArrowDown,
+                            shadowFace, ThinFrame());
+        else if (ShowBorder() && MoneyFlat())
+            FrameInColour(b, arrow,
+                          FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown
+                              ? MoneyFlatDownColor()
+                          : s.Hot && FState != TElButtonState::bsDisabled
+                              ? MoneyFlatActiveColor()
+                              : MoneyFlatInactiveColor());
+        DrawArrow(b, arrow, Font().Color(), FState != TElButtonState::bsDisabled);
+    }
+
+    s.PressedOffset = PressedShift(s);
+    s.R.right += s.ArrowW;
+    s.GlyphState = GlyphStateFor();
+    if (AdjustSpaceForGlyph())
+        InflateRect(&s.R, ThinFrame() ? -1 : -2, ThinFrame() ? -1 : -2);
+
+    TUniqueFont madeFont;
+    TSelectScope selectFont(b, CaptionFont(s, madeFont));
+    SetTextColor(b, ColorToRGB(Font().Color()));
+    RECT textBounds = FGlyph->DrawContent(
+        b, s.R, s.PressedOffset, Caption(), Layout(), Margin(), Spacing(), FState, s.GlyphState,
+        true, FMultiLine, s.Focused && ShowFocus(), ShowGlyph(), ShowText(), s.TextArrowW,
+        TextDrawType(), Color(), ParentFont() && Theme() != nullptr, Theme(), 1, 0);
+
+    if (s.Focused && ShowFocus())
+        DrawFocus(b, s, textBounds);
+
+    BitBlt(target, 0, 0, client.right, client.bottom, b, 0, 0, SRCCOPY);
+}

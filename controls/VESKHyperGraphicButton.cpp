@@ -1,0 +1,56 @@
+#include "controls/VESKHyperGraphicButton.h"
+
+#include "framework/Layout.h"
+
+TVESKHyperGraphicButton::TVESKHyperGraphicButton(TComponent* AOwner)
+    : TCustomElPopupButton(AOwner) {
+    SetBounds(Left(), Top(), 75, 20);
+    SetFlat(true);
+    SetColor(clWhite);
+    SetParentFont(true);
+    Font().SetColor(0xFF0000);
+    SetShowBorder(false);
+    SetCaption("VESKHyperGraphicButton");
+    SetCursor(crHandPoint);
+    SetUseXPThemes(false);
+}
+
+void TVESKHyperGraphicButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (CanFocus() && TabStop())
+        SetFocus();
+    TCustomElPopupButton::MouseDown(Button, Shift, X, Y);
+    Invalidate();
+}
+
+POINT TVESKHyperGraphicButton::PressedShift(const TPaintState& S) const {
+    // A link under the pointer never moves when pressed.
+    if (FHotTracking && FMouseInControl)
+        return {0, 0};
+    return TCustomElPopupButton::PressedShift(S);
+}
+
+HFONT TVESKHyperGraphicButton::CaptionFont(const TPaintState& S, TUniqueFont& Owner) {
+    if (!FHotTracking || !FMouseInControl || (Font().Style() & fsUnderline))
+        return TCustomElPopupButton::CaptionFont(S, Owner);
+    LOGFONTA lf{};
+    GetObjectA(Font().Handle(), sizeof lf, &lf);
+    lf.lfUnderline = TRUE;
+    Owner.reset(CreateFontIndirectA(&lf));
+    return Owner.get();
+}
+
+void TVESKHyperGraphicButton::DrawFocus(HDC DC, const TPaintState&, const RECT& TextBounds) {
+    COLORREF oldText = SetTextColor(DC, GetSysColor(COLOR_WINDOWFRAME));
+    COLORREF oldBk = SetBkColor(DC, GetSysColor(COLOR_BTNFACE));
+    DrawFocusRect(DC, &TextBounds);
+    SetBkColor(DC, oldBk);
+    SetTextColor(DC, oldText);
+}
+
+bool TVESKHyperGraphicButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    if (SameText(PropName, "HotTracking"))
+        SetHotTracking(Value.AsBoolean());
+    else
+        return TCustomElPopupButton::SetProperty(PropName, Value);
+    return true;
+}
