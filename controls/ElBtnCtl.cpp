@@ -23,13 +23,6 @@ BYTE UpperChar(BYTE c) {
         reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(c)))));
 }
 
-TForm* ParentForm(TControl* Control) {
-    TControl* top = Control;
-    while (top->Parent())
-        top = top->Parent();
-    return dynamic_cast<TForm*>(top);
-}
-
 } // namespace
 
 // ------------------------------------------------------ TElButtonActionLink
@@ -77,7 +70,7 @@ void TElButtonControl::SetTextDrawType(TElTextDrawType Value) {
     if (Value == FTextDrawType)
         return;
     FTextDrawType = Value;
-    RepaintNow();
+    Repaint();
 }
 
 void TElButtonControl::SetMoneyFlat(bool Value) {
@@ -107,17 +100,12 @@ void TElButtonControl::SetMoneyFlatDownColor(TColor Value) {
     SetFrameColor(FMoneyFlatDownColor, Value);
 }
 
-void TElButtonControl::RepaintNow() {
-    Invalidate();
-    if (HandleAllocated())
-        UpdateWindow(Handle());
-}
-
 std::unique_ptr<TControlActionLink> TElButtonControl::CreateActionLink() {
     return std::make_unique<TElButtonActionLink>(this);
 }
 
 void TElButtonControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TElXPThemedControl::ActionChange(Sender, CheckDefaults);
     if (auto* action = dynamic_cast<TCustomAction*>(Sender))
         if (!CheckDefaults || !GetCheckedState())
             SetCheckedState(action->Checked());
@@ -143,10 +131,10 @@ void TElButtonControl::WndProc(TMessage& Message) {
     case WM_MOVE:
         TElXPThemedControl::WndProc(Message);
         if (FTransparent) // what shows through has changed
-            RepaintNow();
+            Repaint();
         return;
     case CM_DIALOGCHAR:
-        if (AcceleratorHit(Message.WParam) && CanFocus() && ParentForm(this)) {
+        if (AcceleratorHit(Message.WParam) && CanFocus() && GetParentForm(this)) {
             Click();
             Message.Result = 1;
             return;

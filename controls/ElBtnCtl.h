@@ -54,11 +54,10 @@ public:
     virtual bool GetCheckedState() const = 0;
     virtual void SetCheckedState(bool Value) = 0;
 
-    // The link an action attaches through; descendants may return a subclass.
-    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
-    // Takes the checked state from a standard action; with CheckDefaults only
-    // when the button is not checked yet.
-    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    // Also takes the checked state from a standard action; with CheckDefaults
+    // only when the button is not checked yet.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
@@ -66,8 +65,6 @@ public:
 protected:
     const wchar_t* ThemeClassName() const override { return L"BUTTON"; }
     void CreateParams(TCreateParams& Params) override;
-    // Invalidates and paints the window now.
-    void RepaintNow();
 
 private:
     bool AcceleratorHit(WPARAM Char) const;

@@ -252,6 +252,35 @@ void TControl::DefaultHandler(TMessage&) {}
 void TControl::Click() {
     if (OnClick)
         OnClick(this);
+    else if (FActionLink)
+        FActionLink->Execute(this);
+}
+
+void TControl::SetAction(TBasicAction* Value) {
+    if (!Value) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink) {
+        FActionLink = CreateActionLink();
+        FActionLink->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
+    }
+    FActionLink->SetAction(Value);
+    ActionChange(Value, IsLoading());
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() {
+    return std::make_unique<TControlActionLink>(this);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action)
+        return;
+    if (!CheckDefaults || Caption().empty() || Caption() == Name())
+        SetCaption(action->Caption());
+    if (!CheckDefaults || Enabled())
+        SetEnabled(action->Enabled());
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -487,6 +516,11 @@ void TWinControl::SetEnabled(bool Value) {
     TControl::SetEnabled(Value);
     if (FHandle)
         EnableWindow(FHandle, Value);
+}
+
+void TWinControl::Update() {
+    if (FHandle)
+        UpdateWindow(FHandle);
 }
 
 void TWinControl::Invalidate() {

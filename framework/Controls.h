@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/ActnList.h"
 #include "framework/Component.h"
 #include "framework/Graphics.h"
 #include "framework/Messages.h"
@@ -96,8 +98,13 @@ public:
     virtual void WndProc(TMessage& Message);
 
     virtual void Invalidate();
-    void Update();
+    // Paints what is invalid now.
+    virtual void Update();
     void Repaint();
+
+    // The action whose command, caption and enabled state the control takes on.
+    TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+    void SetAction(TBasicAction* Value);
 
     // Draws a windowless control on its parent's canvas, origin at its top left.
     virtual void PaintTo(TCanvas&) {}
@@ -111,7 +118,13 @@ public:
     void Loaded() override;
 
 protected:
+    // Fires OnClick, or runs the action when there is no OnClick.
     virtual void Click();
+    // The link an action attaches through; descendants may return a subclass.
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+    // Takes on the action's caption and enabled state; with CheckDefaults only
+    // where the control still has its own defaults.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState, int, int) {}
@@ -142,6 +155,7 @@ private:
     int FAnchorRight = 0, FAnchorBottom = 0; // distances to the parent's edges
     std::string FText;
     bool FClicking = false;
+    std::unique_ptr<TControlActionLink> FActionLink;
     unsigned FControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks | csSetCaption;
 
     friend class TWinControl;
@@ -174,6 +188,7 @@ public:
     void SetVisible(bool Value) override;
     void SetEnabled(bool Value) override;
     void Invalidate() override;
+    void Update() override;
     bool IsWindowed() const override { return true; }
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
