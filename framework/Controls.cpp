@@ -583,7 +583,6 @@ void TWinControl::AlignControls() {
 
 void TWinControl::SetTabOrder(int Value) {
     FTabOrder = Value;
-    FTabStop = FTabStop || Value >= 0;
 }
 
 std::vector<TWinControl*> TWinControl::TabList() const {

@@ -112,7 +112,7 @@ void TfrmAutoRun::FormDestroy(TObject*) {
 void TfrmAutoRun::imgBackgroundMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
     // Moves the borderless window as if its title bar had been grabbed.
     ReleaseCapture();
-    Perform(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    SendMessageA(Handle(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
 }
 
 void TfrmAutoRun::LoadTexts(TIniFile& IniFile) {

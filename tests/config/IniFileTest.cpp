@@ -7,7 +7,7 @@
 #include "framework/Forms.h"
 #include "framework/IniFiles.h"
 #include "launcher/MainFM.h"
-#include "tests/common/TempFolder.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "framework/Layout.h"
 #include "launcher/MainFM.h"
-#include "tests/common/TempFolder.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "launcher/MainFM.h"
-#include "tests/common/TempFolder.h"
+#include "tests/common/TestSupport.h"
 
 TEST(UserLanguage, MatchesTheLocaleTheProgramRunsIn) {
     const char* expected = std::getenv("EXPECTED_ABBREVIATION");

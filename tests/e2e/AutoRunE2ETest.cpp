@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "tests/common/TempFolder.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

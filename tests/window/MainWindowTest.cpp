@@ -6,10 +6,15 @@
 #include <windows.h>
 
 #include <functional>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <climits>
+#include <cstdio>
 #include <map>
 
 #include "launcher/MainFM.h"
-#include "tests/common/TempFolder.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 
@@ -245,6 +250,381 @@ TEST_F(MainWindow, VersionLabelKeepsItsRightEdgeAndLongWelcomeIsCut) {
     Pump(100);
     ScreenShot shot(Wnd());
     EXPECT_GT(ScreenShot::Luminance(shot.At(419, 76)), 150); // the text reaches the edge
+}
+
+RECT BoundsOf(TControl* C) {
+    return C->BoundsRect();
+}
+POINT Centre(const RECT& R) {
+    return {(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+}
+RECT Local(const RECT& R, const RECT& Of) {
+    return {R.left - Of.left, R.top - Of.top, R.right - Of.left, R.bottom - Of.top};
+}
+::testing::AssertionResult SameRect(const RECT& A, const RECT& B) {
+    if (EqualRect(&A, &B))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << A.left << "," << A.top << "," << A.right << "," << A.bottom << ") vs ("
+           << B.left << "," << B.top << "," << B.right << "," << B.bottom << ")";
+}
+
+TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
+    // The picture as the window should show it: stretched from 420 x 315 to 420 x 318.
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP expected = CreateCompatibleBitmap(screen, 420, 318);
+    HGDIOBJ old = SelectObject(mem, expected);
+    HDC src = CreateCompatibleDC(screen);
+    HBITMAP picture = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "BACKGROUND",
+                                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(picture, nullptr);
+    HGDIOBJ oldSrc = SelectObject(src, picture);
+    SetStretchBltMode(mem, HALFTONE);
+    SetBrushOrgEx(mem, 0, 0, nullptr);
+    StretchBlt(mem, 0, 0, 420, 318, src, 0, 0, 420, 315, SRCCOPY);
+    Form().btnViewDocumentation->SetFocus(); // no focus rectangle on the push buttons
+    Pump(100);
+    ScreenShot shot(Wnd());
+    // Points away from the labels and the buttons, all over the window.
+    int compared = 0, equal = 0;
+    for (int y = 2; y < 318; y += 23)
+        for (int x = 2; x < 420; x += 29) {
+            POINT p{x, y};
+            bool covered = false;
+            for (TControl* c : std::vector<TControl*>{Form().lblWelcome1, Form().lblFullVersion,
+                                                      Form().lblCopyright, Form().btnInstall,
+                                                      Form().btnExit, Form().btnViewDocumentation,
+                                                      Form().btnViewSystemRequirements}) {
+                RECT r = c->BoundsRect();
+                covered = covered || PtInRect(&r, p);
+            }
+            if (covered)
+                continue;
+            COLORREF c = GetPixel(mem, x, y);
+            DWORD want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            ++compared;
+            equal += shot.At(x, y) == want;
+        }
+    EXPECT_GT(compared, 150);
+    EXPECT_EQ(equal, compared);
+    SelectObject(src, oldSrc);
+    DeleteObject(picture);
+    DeleteDC(src);
+    SelectObject(mem, old);
+    DeleteObject(expected);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+
+    for (TControl* b : std::vector<TControl*>{Form().btnInstall, Form().btnExit}) {
+        RECT r = b->BoundsRect();
+        RECT ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        int light = 0, all = 0;
+        for (int y = r.top + 4; y < r.bottom - 3; ++y)
+            for (int x = r.left + 4; x < r.right - 4; ++x) {
+                int l = ScreenShot::Luminance(shot.At(x, y));
+                ++all;
+                light += l > 200;
+                if (l < 80) {
+                    ink.left = std::min<LONG>(ink.left, x);
+                    ink.right = std::max<LONG>(ink.right, x + 1);
+                    ink.top = std::min<LONG>(ink.top, y);
+                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+                }
+            }
+        ASSERT_LT(ink.left, ink.right) << b->Name() << ": no caption drawn";
+        // Centred by its measured width (the glyphs' ink may end short of it).
+        RECT text{0, 0, 0, 0};
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ oldFont = SelectObject(dc, b->Font().Handle());
+        DrawTextA(dc, b->Caption().c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, oldFont);
+        ReleaseDC(nullptr, dc);
+        int expectedLeft = r.left + 1 + (r.right - r.left - 2 - text.right) / 2;
+        EXPECT_NEAR(ink.left, expectedLeft, 1) << b->Name();
+        EXPECT_LE(ink.right, expectedLeft + text.right) << b->Name();
+        EXPECT_NEAR((ink.top + ink.bottom) / 2.0, (r.top + r.bottom) / 2.0, 2.5) << b->Name();
+        EXPECT_GT(light * 10, all * 6) << b->Name() << ": the panel beneath is not light";
+    }
+}
+
+TEST_F(MainWindow, FocusRectangleIsTheOnlyDifferenceAndNoStateDrawsAFrame) {
+    RECT exit = BoundsOf(Form().btnExit);
+    RECT install = BoundsOf(Form().btnInstall);
+    ASSERT_EQ(FocusedControl(), Form().btnInstall);
+    ScreenShot installFocused(Wnd());
+    Form().btnExit->SetFocus();
+    Pump(100);
+    ScreenShot exitFocused(Wnd());
+    // Focused: the dotted rectangle inset by 3, nothing else.
+    EXPECT_TRUE(
+        SameRect(Local(exitFocused.DiffBounds(installFocused, exit), exit), {3, 3, 67, 19}));
+    EXPECT_TRUE(
+        SameRect(Local(installFocused.DiffBounds(exitFocused, install), install), {3, 3, 190, 28}));
+
+    // Hot: the pointer over the unfocused install button changes nothing.
+    MoveTo(ScreenOf(nullptr, Centre(install).x, Centre(install).y));
+    EXPECT_TRUE(Form().btnInstall->MouseInControl());
+    ScreenShot hot(Wnd());
+    RECT none = hot.DiffBounds(exitFocused, install);
+    EXPECT_GT(none.left, none.right) << "the hot button looks different";
+
+    // Pressed: the press focuses the button; the focus rectangle is all that shows.
+    Button(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_EQ(Form().btnInstall->State(), bsDown);
+    EXPECT_EQ(FocusedControl(), Form().btnInstall);
+    ScreenShot pressed(Wnd());
+    EXPECT_TRUE(
+        SameRect(Local(pressed.DiffBounds(exitFocused, install), install), {3, 3, 190, 28}));
+    Button(MOUSEEVENTF_LEFTUP);
+}
+
+TEST_F(MainWindow, DisabledButtonShowsTheEmbossedCaption) {
+    RECT exit = BoundsOf(Form().btnExit);
+    Form().btnExit->SetEnabled(false);
+    Pump(100);
+    EXPECT_EQ(Form().btnExit->State(), bsDisabled);
+    ScreenShot shot(Wnd());
+    auto rgb = [](int index) {
+        COLORREF c = GetSysColor(index);
+        return static_cast<DWORD>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
+    int highlight = 0, shadow = 0, black = 0;
+    for (int y = exit.top; y < exit.bottom; ++y)
+        for (int x = exit.left; x < exit.right; ++x) {
+            DWORD p = shot.At(x, y);
+            highlight += p == rgb(COLOR_BTNHIGHLIGHT);
+            shadow += p == rgb(COLOR_BTNSHADOW);
+            black += p == 0;
+        }
+    EXPECT_GT(shadow, 20);
+    EXPECT_GT(highlight, 10);
+    EXPECT_EQ(black, 0) << "the normal caption is still drawn";
+    Form().btnExit->SetEnabled(true);
+    Pump(100);
+    EXPECT_EQ(Form().btnExit->State(), bsUp);
+}
+
+TEST_F(MainWindow, MouseClicksFireOnceInsideAndNeverOutside) {
+    RECT exit = BoundsOf(Form().btnExit);
+    POINT centre = ScreenOf(nullptr, Centre(exit).x, Centre(exit).y);
+    ClickAt(centre);
+    EXPECT_EQ(Clicks("btnExit"), 1);
+
+    // Released outside: nothing.
+    MoveTo(centre);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_EQ(Form().btnExit->State(), bsDown);
+    MoveTo({centre.x, centre.y - 40});
+    EXPECT_EQ(Form().btnExit->State(), bsUp);
+    EXPECT_FALSE(Form().btnExit->MouseInControl());
+    Button(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(Clicks("btnExit"), 1);
+    EXPECT_EQ(Form().btnExit->State(), bsUp);
+    EXPECT_FALSE(Form().btnExit->MouseInControl());
+
+    // Out and back in while held: the press comes back and the release clicks.
+    MoveTo(centre);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    MoveTo({centre.x + 60, centre.y});
+    EXPECT_EQ(Form().btnExit->State(), bsUp);
+    MoveTo(centre);
+    EXPECT_EQ(Form().btnExit->State(), bsDown);
+    EXPECT_TRUE(Form().btnExit->MouseInControl());
+    Button(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(Clicks("btnExit"), 2);
+    EXPECT_TRUE(Form().btnExit->MouseInControl());
+
+    // The right button neither presses nor clicks; a link clicks like a button.
+    Button(MOUSEEVENTF_RIGHTDOWN);
+    EXPECT_EQ(Form().btnExit->State(), bsUp);
+    Button(MOUSEEVENTF_RIGHTUP);
+    RECT doc = BoundsOf(Form().btnViewDocumentation);
+    ClickAt(ScreenOf(nullptr, doc.left + 20, Centre(doc).y));
+    EXPECT_EQ(Clicks("btnViewDocumentation"), 1);
+    EXPECT_EQ(FocusedControl(), Form().btnViewDocumentation);
+    EXPECT_EQ(Clicks("btnExit"), 2);
+    EXPECT_EQ(Clicks("btnInstall"), 0);
+}
+
+TEST_F(MainWindow, KeyboardMovesTheFocusAndClicks) {
+    ASSERT_EQ(FocusedControl(), Form().btnInstall);
+    Press(VK_RETURN); // clicks on key-down
+    EXPECT_EQ(Clicks("btnInstall"), 1);
+    Key(VK_SPACE, false);
+    EXPECT_EQ(Form().btnInstall->State(), bsDown);
+    EXPECT_EQ(Clicks("btnInstall"), 1);
+    Key(VK_SPACE, true);
+    EXPECT_EQ(Form().btnInstall->State(), bsUp);
+    EXPECT_EQ(Clicks("btnInstall"), 2);
+
+    const std::vector<TWinControl*> order{Form().btnInstall, Form().btnViewSystemRequirements,
+                                          Form().btnViewDocumentation, Form().btnExit};
+    for (size_t i = 1; i <= order.size(); ++i) {
+        Press(VK_TAB);
+        EXPECT_EQ(FocusedControl(), order[i % order.size()]) << "Tab " << i;
+    }
+    Key(VK_SHIFT, false);
+    Press(VK_TAB);
+    Key(VK_SHIFT, true);
+    EXPECT_EQ(FocusedControl(), Form().btnExit);
+    Press(VK_RIGHT);
+    EXPECT_EQ(FocusedControl(), Form().btnInstall);
+    Press(VK_DOWN);
+    EXPECT_EQ(FocusedControl(), Form().btnViewSystemRequirements);
+    Press(VK_UP);
+    EXPECT_EQ(FocusedControl(), Form().btnInstall);
+    Press(VK_LEFT);
+    EXPECT_EQ(FocusedControl(), Form().btnExit);
+    Press(VK_TAB);
+    Press(VK_TAB);
+    Press(VK_RETURN); // on a link
+    EXPECT_EQ(Clicks("btnViewSystemRequirements"), 1);
+}
+
+TEST_F(MainWindow, EscapeClicksExitAndTheAcceleratorWorks) {
+    ASSERT_EQ(FocusedControl(), Form().btnInstall);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(Clicks("btnExit"), 1);
+    EXPECT_EQ(Clicks("btnInstall"), 0);
+
+    Press('X'); // the caption is E&xit
+    EXPECT_EQ(Clicks("btnExit"), 2);
+    EXPECT_EQ(FocusedControl(), Form().btnInstall);
+
+    Form().btnExit->SetEnabled(false);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(Clicks("btnInstall"), 1);
+    Press('X');
+    EXPECT_EQ(Clicks("btnExit"), 2);
+}
+
+// Watches what is sent to the window's procedure on this thread.
+std::vector<std::pair<UINT, WPARAM>>* SentMessages = nullptr;
+HWND WatchedWindow = nullptr;
+LRESULT CALLBACK WatchSent(int Code, WPARAM WParam, LPARAM LParam) {
+    auto* cwp = reinterpret_cast<CWPSTRUCT*>(LParam);
+    if (Code == HC_ACTION && cwp->hwnd == WatchedWindow && SentMessages)
+        SentMessages->emplace_back(cwp->message, cwp->wParam);
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// Input sent from another thread, so that it goes on while this thread runs
+// a modal loop that the input itself starts (the window's move loop).
+void SendMouse(POINT Screen, DWORD Flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = Screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = Screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = Flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+    Sleep(80);
+}
+
+void SendKey(WORD Vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = Vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof in[0]);
+    Sleep(80);
+}
+
+TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
+    std::vector<std::pair<UINT, WPARAM>> sent;
+    SentMessages = &sent;
+    WatchedWindow = Wnd();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchSent, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    auto moveCommands = [&] {
+        return static_cast<int>(std::count(
+            sent.begin(), sent.end(), std::pair<UINT, WPARAM>{WM_SYSCOMMAND, SC_MOVE | HTCAPTION}));
+    };
+    auto drag = [&](POINT Start, DWORD Down, DWORD Up, bool EndWithEscape) {
+        std::atomic<bool> done{false};
+        std::thread input([&] {
+            SendMouse(Start, 0);
+            SendMouse(Start, Down);
+            for (int step = 1; step <= 5; ++step)
+                SendMouse({Start.x + 8 * step, Start.y + 6 * step}, 0);
+            SendMouse({Start.x + 40, Start.y + 30}, Up);
+            if (EndWithEscape)
+                SendKey(VK_ESCAPE);
+            done = true;
+        });
+        while (!done)
+            Pump(10);
+        input.join();
+        Pump(150);
+    };
+    const struct {
+        DWORD down, up;
+        const char* name;
+    } buttons[] = {{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, "left"},
+                   {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, "right"},
+                   {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, "middle"}};
+    for (const auto& b : buttons) {
+        RECT before;
+        GetWindowRect(Wnd(), &before);
+        drag(ScreenOf(nullptr, 120, 150), b.down, b.up, b.down != MOUSEEVENTF_LEFTDOWN);
+        RECT after;
+        GetWindowRect(Wnd(), &after);
+        EXPECT_EQ(moveCommands(), &b - buttons + 1) << b.name;
+        std::printf("%s button: window moved by (%ld, %ld)\n", b.name, after.left - before.left,
+                    after.top - before.top);
+        // With the left button held the window follows the pointer; the other
+        // buttons start the platform's move from the keyboard, which Escape ends.
+        if (b.down == MOUSEEVENTF_LEFTDOWN) {
+            EXPECT_EQ(after.left - before.left, 40) << b.name;
+            EXPECT_EQ(after.top - before.top, 30) << b.name;
+        }
+    }
+    // A press on a label is the label's: no move.
+    int commands = moveCommands();
+    RECT before;
+    GetWindowRect(Wnd(), &before);
+    RECT label = BoundsOf(Form().lblWelcome1);
+    drag(ScreenOf(nullptr, label.left + 10, Centre(label).y), MOUSEEVENTF_LEFTDOWN,
+         MOUSEEVENTF_LEFTUP, false);
+    RECT after;
+    GetWindowRect(Wnd(), &after);
+    EXPECT_TRUE(SameRect(after, before));
+    EXPECT_EQ(moveCommands(), commands);
+    UnhookWindowsHookEx(hook);
+    SentMessages = nullptr;
+}
+
+TEST_F(MainWindow, ResourceCountsStayFlatOverThousandsOfHoversAndPaints) {
+    RECT install = BoundsOf(Form().btnInstall);
+    RECT exit = BoundsOf(Form().btnExit);
+    auto hoverAndPaint = [&](int Times) {
+        for (int i = 0; i < Times; ++i) {
+            RECT r = i % 2 ? install : exit;
+            TCustomElPopupButton* b = i % 2 ? Form().btnInstall : Form().btnExit;
+            b->Perform(i % 4 < 2 ? CM_MOUSEENTER : CM_MOUSELEAVE);
+            b->Repaint();
+            (void)r;
+        }
+        Form().pnlBody->Repaint();
+        Pump(20);
+    };
+    POINT a = ScreenOf(nullptr, Centre(install).x, Centre(install).y);
+    POINT b = ScreenOf(nullptr, Centre(exit).x, Centre(exit).y);
+    hoverAndPaint(50); // caches settle
+    MoveTo(a);
+    MoveTo(b);
+    int gdiBefore = GdiObjectCount();
+    DWORD start = GetTickCount();
+    hoverAndPaint(2000);
+    DWORD elapsed = GetTickCount() - start;
+    int gdiAfter = GdiObjectCount();
+    EXPECT_LE(gdiAfter - gdiBefore, 0) << gdiBefore << " -> " << gdiAfter;
+    // Real hover changes with the pointer, fewer of them, the same way.
+    for (int i = 0; i < 40; ++i)
+        MoveTo(i % 2 ? a : b);
+    EXPECT_LE(GdiObjectCount() - gdiBefore, 0);
+    std::printf("2000 hover changes with repaints: %lu ms; GDI objects %d -> %d\n", elapsed,
+                gdiBefore, gdiAfter);
 }
 
 } // namespace

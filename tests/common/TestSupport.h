@@ -1,4 +1,6 @@
 #pragma once
+// Helpers the tests share.
+
 // A fresh folder under the system's temporary folder, removed with everything
 // in it at the end of the test.
 
@@ -27,3 +29,7 @@ private:
 void RemoveTree(const std::string& Path);
 // The folder of the running test program, ending in a backslash.
 std::string TestProgramFolder();
+
+// GDI objects the process holds now. The platform's own counter is not
+// available everywhere, so the handle table is probed by index.
+int GdiObjectCount();

@@ -1,4 +1,4 @@
-#include "tests/common/TempFolder.h"
+#include "tests/common/TestSupport.h"
 
 #include <stdexcept>
 
@@ -75,4 +75,12 @@ std::string TestProgramFolder() {
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string s(path, n);
     return s.substr(0, s.rfind('\\') + 1);
+}
+
+int GdiObjectCount() {
+    int n = 0;
+    for (UINT_PTR i = 1; i < 0x10000; ++i)
+        if (GetObjectType(reinterpret_cast<HGDIOBJ>(i)))
+            ++n;
+    return n;
 }
