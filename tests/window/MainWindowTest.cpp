@@ -627,4 +627,29 @@ TEST_F(MainWindow, ResourceCountsStayFlatOverThousandsOfHoversAndPaints) {
                 gdiBefore, gdiAfter);
 }
 
+TEST_F(MainWindow, PaintsQuickly) {
+    auto average = [&](auto Paint, int Times) {
+        LARGE_INTEGER f, a, b;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&a);
+        for (int i = 0; i < Times; ++i)
+            Paint();
+        QueryPerformanceCounter(&b);
+        return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / f.QuadPart / Times;
+    };
+    for (TCustomElPopupButton* b : Buttons()) {
+        double ms = average([&] { b->Repaint(); }, 200);
+        std::printf("one paint of %s: %.3f ms\n", b->Name().c_str(), ms);
+        EXPECT_LT(ms, 20.0) << b->Name();
+    }
+    double window = average(
+        [&] {
+            RedrawWindow(Wnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        },
+        100);
+    std::printf("one paint of the whole window: %.3f ms; GDI objects at rest: %d\n", window,
+                GdiObjectCount());
+    EXPECT_LT(window, 100.0);
+}
+
 } // namespace
