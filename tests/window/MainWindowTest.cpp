@@ -244,6 +244,20 @@ TEST_F(MainWindow, VersionLabelKeepsItsRightEdgeAndLongWelcomeIsCut) {
             << "'" << version << "'";
         version += static_cast<char>(length % 2 ? '.' : '0' + length % 10);
     }
+    // An ampersand marks an access key and is not shown; two show one.
+    auto plainWidth = [&](const char* Text) {
+        RECT r{0, 0, 0, 0};
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, Form().lblWelcome1->Font().Handle());
+        DrawTextA(dc, Text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        return static_cast<int>(r.right);
+    };
+    Form().lblWelcome1->SetCaption("Terms && Conditions");
+    EXPECT_EQ(Form().lblWelcome1->Width(), plainWidth("Terms & Conditions"));
+    Form().lblWelcome1->SetCaption("Terms & Conditions");
+    EXPECT_EQ(Form().lblWelcome1->Width(), plainWidth("Terms  Conditions"));
     Form().lblWelcome1->SetCaption(std::string(120, 'W'));
     EXPECT_EQ(Form().lblWelcome1->Left(), 14);
     EXPECT_GT(Form().lblWelcome1->Left() + Form().lblWelcome1->Width(), 420);
@@ -594,6 +608,17 @@ TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
     SentMessages = nullptr;
 }
 
+BOOL CALLBACK CountChildWindow(HWND, LPARAM Count) {
+    ++*reinterpret_cast<int*>(Count);
+    return TRUE;
+}
+
+BOOL CALLBACK CountWindowTree(HWND Wnd, LPARAM Count) {
+    ++*reinterpret_cast<int*>(Count);
+    EnumChildWindows(Wnd, CountChildWindow, Count);
+    return TRUE;
+}
+
 TEST_F(MainWindow, ResourceCountsStayFlatOverThousandsOfHoversAndPaints) {
     RECT install = BoundsOf(Form().btnInstall);
     RECT exit = BoundsOf(Form().btnExit);
@@ -614,11 +639,18 @@ TEST_F(MainWindow, ResourceCountsStayFlatOverThousandsOfHoversAndPaints) {
     MoveTo(a);
     MoveTo(b);
     int gdiBefore = GdiObjectCount();
+    auto windowCount = [] {
+        int n = 0;
+        EnumThreadWindows(GetCurrentThreadId(), CountWindowTree, reinterpret_cast<LPARAM>(&n));
+        return n;
+    };
+    int windowsBefore = windowCount();
     DWORD start = GetTickCount();
     hoverAndPaint(2000);
     DWORD elapsed = GetTickCount() - start;
     int gdiAfter = GdiObjectCount();
     EXPECT_LE(gdiAfter - gdiBefore, 0) << gdiBefore << " -> " << gdiAfter;
+    EXPECT_EQ(windowCount(), windowsBefore);
     // Real hover changes with the pointer, fewer of them, the same way.
     for (int i = 0; i < 40; ++i)
         MoveTo(i % 2 ? a : b);
