@@ -1,5 +1,7 @@
 #pragma once
-// A list of 8-bit strings.
+// A list of 8-bit strings, and threads.
+
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -24,3 +26,32 @@ private:
     std::vector<std::string> FStrings;
     bool FCaseSensitive;
 };
+
+// A thread of its own. The platform thread is made suspended; a derived class
+// calls Start at the end of its constructor, once its object is complete.
+class TThread {
+public:
+    TThread();
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+    // Waits for a started thread to end.
+    virtual ~TThread();
+
+    void Start();
+    // Waits until the thread's body has returned.
+    void WaitFor();
+    bool Finished() const;
+
+protected:
+    // The thread's body; a failure that escapes it goes to the application.
+    virtual void Execute() = 0;
+
+private:
+    static DWORD WINAPI ThreadProc(LPVOID Self);
+
+    HANDLE FHandle = nullptr;
+    bool FStarted = false;
+};
+
+// The platform's text for an error code, without its trailing line break.
+std::string SysErrorMessage(DWORD Error);

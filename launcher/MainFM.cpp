@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include "framework/Dialogs.h"
 #include "framework/Layout.h"
+#include "support/VESKNTSecurity.h"
 #include "support/VESKStringManips.h"
 #include "support/VESKVersionInfo.h"
 
@@ -88,6 +92,10 @@ TfrmAutoRun::TfrmAutoRun(TComponent* AOwner) : TForm(AOwner) {
     PublishField("btnInstall", btnInstall);
     PublishMethod("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
     PublishMethod("FormDestroy", TNotifyEvent([this](TObject* s) { FormDestroy(s); }));
+    PublishMethod("FormClose",
+                  TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); }));
+    PublishMethod("btnClick", TNotifyEvent([this](TObject* s) { btnClick(s); }));
+    PublishMethod("btnInstallClick", TNotifyEvent([this](TObject* s) { btnInstallClick(s); }));
     PublishMethod("imgBackgroundMouseDown",
                   TMouseEvent([this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
                       imgBackgroundMouseDown(s, b, sh, x, y);
@@ -107,6 +115,96 @@ void TfrmAutoRun::FormCreate(TObject*) {
 void TfrmAutoRun::FormDestroy(TObject*) {
     FWebPackages.reset();
     FIniFile.reset();
+}
+
+void TfrmAutoRun::btnClick(TObject* Sender) {
+    ButtonClick(Sender);
+}
+
+void TfrmAutoRun::btnInstallClick(TObject* Sender) {
+    ButtonClick(Sender);
+}
+
+void TfrmAutoRun::ButtonClick(TObject* Sender) {
+    const std::string section = static_cast<TComponent*>(Sender)->Name();
+    HCURSOR cursor = GetCursor();
+    std::string path = FIniFile->ReadText(section, "PATH", "");
+    if (!path.empty()) {
+        path = ResolvePath(path);
+        bool needsAdmin = FIniFile->ReadFlag(section, "ADMIN", false);
+        LaunchTarget(path, needsAdmin);
+    }
+    ::SetCursor(cursor);
+    if (FIniFile->ReadFlag(section, "CLOSE", false))
+        Close();
+}
+
+void TfrmAutoRun::LaunchTarget(const std::string& Path, bool NeedsAdmin) {
+    if (NeedsAdmin && IsWinNT() && !IsAdmin(true)) {
+        ShowMessageDlg(FNoAdminMessage, TMsgDlgType::mtInformation);
+        return;
+    }
+    ShellOpen(Path);
+}
+
+bool TfrmAutoRun::IsWinNT() const {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    GetVersionExA(&info);
+    return info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+void TfrmAutoRun::ShellOpen(const std::string& Path) {
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS; // the shell's own error boxes stay on
+    info.hwnd = Handle();
+    info.lpFile = Path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExA(&info))
+        return; // the shell has told the user
+    TrackProcess(info.lpFile, info.hProcess);
+}
+
+void TfrmAutoRun::TrackProcess(const std::string& Path, HANDLE ProcessHandle) {
+    if (!FHasWebPackages || FWebPackages->IndexOf(Path) < 0) {
+        if (ProcessHandle)
+            CloseHandle(ProcessHandle); // nothing will wait on it
+        return;
+    }
+    FWaiters.push_back(std::make_unique<TProcessWaiter>(ProcessHandle, Handle()));
+    ++FRunningPackages;
+}
+
+void TfrmAutoRun::WMProcessEnded(TMessage& Message) {
+    --FRunningPackages;
+    HANDLE ended = reinterpret_cast<HANDLE>(Message.LParam);
+    for (auto it = FWaiters.begin(); it != FWaiters.end(); ++it)
+        if ((*it)->ProcessHandle() == ended) {
+            (*it)->WaitFor(); // it has posted and is returning
+            if (ended)
+                CloseHandle(ended);
+            FWaiters.erase(it);
+            break;
+        }
+    if (FHasWebPackages && !Visible() && FRunningPackages <= 0)
+        Close();
+}
+
+void TfrmAutoRun::FormClose(TObject*, TCloseAction& Action) {
+    if (FHasWebPackages && FRunningPackages > 0) {
+        // Tracked programs still run: the launcher stays, out of sight.
+        Hide();
+        Action = TCloseAction::caNone;
+    }
+}
+
+void TfrmAutoRun::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_PROCESSENDED) {
+        WMProcessEnded(Message);
+        return;
+    }
+    TForm::WndProc(Message);
 }
 
 void TfrmAutoRun::imgBackgroundMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/ElPopBtn.h"
 #include "controls/VESKHyperGraphicButton.h"
@@ -11,6 +12,7 @@
 #include "framework/Forms.h"
 #include "framework/IniFiles.h"
 #include "framework/StdCtrls.h"
+#include "launcher/ProcessWaiter.h"
 
 class TfrmAutoRun : public TForm {
 public:
@@ -29,12 +31,18 @@ public:
 
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void btnClick(TObject* Sender);
+    void btnInstallClick(TObject* Sender);
     void imgBackgroundMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                                 int Y);
 
     const std::string& NoAdminMessage() const { return FNoAdminMessage; }
     const TIniFile* IniFile() const { return FIniFile.get(); }
     const TStringList* WebPackages() const { return FWebPackages.get(); }
+    int RunningPackages() const { return FRunningPackages; }
+
+    void WndProc(TMessage& Message) override;
 
 protected:
     const char* ClassName() const override { return "TfrmAutoRun"; }
@@ -44,15 +52,25 @@ private:
     void LoadTexts(TIniFile& IniFile);
     void LoadButtonCaption(TControl* Button, TIniFile& IniFile);
     std::string GetVersionString();
+    // What every button does: its configuration section says it.
+    void ButtonClick(TObject* Sender);
     bool IsWebAddress(const std::string& Path) const;
     std::string ResolvePath(const std::string& Path) const;
+    void LaunchTarget(const std::string& Path, bool NeedsAdmin);
+    bool IsWinNT() const;
+    void ShellOpen(const std::string& Path);
+    void TrackProcess(const std::string& Path, HANDLE ProcessHandle);
     void LoadWebPackages();
+    void WMProcessEnded(TMessage& Message);
 
     std::unique_ptr<TIniFile> FIniFile;
     std::string FNoAdminMessage;
     bool FHasWebPackages = false;
     std::unique_ptr<TStringList> FWebPackages;
     int FRunningPackages = 0;
+    // Waiters whose end message has not been handled; each is released, with
+    // its process handle, once its message has been.
+    std::vector<std::unique_ptr<TProcessWaiter>> FWaiters;
 };
 
 // The one window, set before its creation handler runs.

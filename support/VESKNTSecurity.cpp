@@ -1,0 +1,178 @@
+#include "support/VESKNTSecurity.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "framework/Component.h"
+#include "framework/Handles.h"
+
+namespace {
+
+// advapi32 is reached through the import table, not loaded by name at run
+// time: it is a known DLL, which the loader maps from the system folder only,
+// so a planted advapi32.dll beside the launcher on the medium is never used.
+const TSecurityApi gRealApi = {
+    ::GetVersionExA,       ::OpenThreadToken,          ::OpenProcessToken,
+    ::GetTokenInformation, ::AllocateAndInitializeSid, ::FreeSid,
+    ::CloseHandle,
+};
+
+const TSecurityApi* gApi = &gRealApi;
+
+void CloseToken(HANDLE Token) {
+    gApi->CloseHandle(Token);
+}
+void ReleaseSid(PSID Sid) {
+    gApi->FreeSid(Sid);
+}
+void ReleaseLocal(char* Text) {
+    LocalFree(Text);
+}
+
+using TUniqueToken = TUniqueAny<HANDLE, CloseToken>;
+using TUniqueSid = TUniqueAny<PSID, ReleaseSid>;
+using TUniqueLocalText = TUniqueAny<char*, ReleaseLocal>;
+using TBuffer = std::unique_ptr<std::byte[]>;
+
+// The token that judges the caller: the thread's own when it impersonates,
+// else the process's; none when neither can be opened.
+TUniqueToken OpenCallerToken() {
+    HANDLE token = nullptr;
+    if (gApi->OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token))
+        return TUniqueToken(token);
+    // Only a thread without a token of its own is judged by the process; any
+    // other failure must not quietly swap in a different identity.
+    if (GetLastError() != ERROR_NO_TOKEN)
+        return {};
+    token = nullptr;
+    if (gApi->OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return TUniqueToken(token);
+    return {};
+}
+
+// The token's group list (a TOKEN_GROUPS), or none when it cannot be read
+// whole: a count claiming more entries than were delivered is never walked.
+TBuffer ReadGroups(HANDLE Token) {
+    constexpr DWORD header = offsetof(TOKEN_GROUPS, Groups);
+    DWORD size = 0;
+    gApi->GetTokenInformation(Token, TokenGroups, nullptr, 0, &size);
+    if (size < header)
+        return {};
+    TBuffer buffer;
+    try {
+        buffer = std::make_unique<std::byte[]>(size);
+    } catch (const std::bad_alloc&) {
+        return {}; // an unreadable group list answers "no", as a failed read does
+    }
+    DWORD returned = 0;
+    if (!gApi->GetTokenInformation(Token, TokenGroups, buffer.get(), size, &returned))
+        return {};
+    returned = std::min(returned, size);
+    DWORD count = 0;
+    std::memcpy(&count, buffer.get(), sizeof count);
+    if (returned < header || count > (returned - header) / sizeof(SID_AND_ATTRIBUTES))
+        return {};
+    return buffer;
+}
+
+// S-1-5-32-544, the built-in Administrators group; none when it cannot be made.
+TUniqueSid MakeAdministratorsSid() {
+    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+    PSID sid = nullptr;
+    if (!gApi->AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                        DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &sid))
+        return {};
+    return TUniqueSid(sid);
+}
+
+// The system's text for an error code, at most 255 characters, without the
+// trailing line break, blanks and full stop; empty when there is none.
+std::string SystemMessage(DWORD Code) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, Code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const TUniqueLocalText owner(text);
+    if (length == 0 || !text)
+        return {};
+    std::string message(text, std::min<DWORD>(length, 255));
+    while (!message.empty() &&
+           (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
+        message.pop_back();
+    return message;
+}
+
+// Whether the token runs elevated; throws when that cannot be read.
+bool IsElevated(HANDLE Token) {
+    DWORD size = 0;
+    gApi->GetTokenInformation(Token, TokenElevation, nullptr, 0, &size);
+    if (size == 0)
+        throw Exception("Could not determine size of Elevation Token");
+    // Room for the one value read, whatever size was reported.
+    const DWORD room = std::max<DWORD>(size, sizeof(TOKEN_ELEVATION));
+    const TBuffer buffer = std::make_unique<std::byte[]>(room);
+    SetLastError(0);
+    DWORD returned = 0;
+    if (!gApi->GetTokenInformation(Token, TokenElevation, buffer.get(), room, &returned)) {
+        const DWORD error = GetLastError();
+        throw Exception("Error raised from call. " + SystemMessage(error));
+    }
+    TOKEN_ELEVATION elevation;
+    std::memcpy(&elevation, buffer.get(), sizeof elevation);
+    return elevation.TokenIsElevated != 0;
+}
+
+} // namespace
+
+const TSecurityApi& RealSecurityApi() {
+    return gRealApi;
+}
+
+TSecurityApiScope::TSecurityApiScope(const TSecurityApi& Api) : FPrevious(gApi) {
+    gApi = &Api;
+}
+
+TSecurityApiScope::~TSecurityApiScope() {
+    gApi = FPrevious;
+}
+
+bool IsVistaOrLater() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!gApi->GetVersionExA(&info))
+        return false;
+    return info.dwPlatformId >= VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
+}
+
+bool IsAdmin(bool CheckElevation) {
+    // Declared in this order so that every way out releases the SID, then the
+    // group list, then the token.
+    const TUniqueToken token = OpenCallerToken();
+    if (!token)
+        return false;
+    const TBuffer groups = ReadGroups(token.get());
+    if (!groups)
+        return false;
+    const TUniqueSid administrators = MakeAdministratorsSid();
+    if (!administrators)
+        return false; // membership cannot be shown without the group to look for
+
+    const auto* list = reinterpret_cast<const TOKEN_GROUPS*>(groups.get());
+    const SID_AND_ATTRIBUTES* entries = list->Groups;
+    for (DWORD i = 0; i < list->GroupCount; ++i) {
+        // The attributes are not looked at: a disabled or deny-only entry
+        // still counts as membership; elevation decides under account control.
+        if (!entries[i].Sid || !EqualSid(entries[i].Sid, administrators.get()))
+            continue;
+        if (!CheckElevation || !IsVistaOrLater())
+            return true;
+        return IsElevated(token.get());
+    }
+    return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Unit VESKNTSecurity: does the current user hold administrator rights, and,
+// under user account control, does the program run with its elevated token?
+
+#include <windows.h>
+
+// True when the platform is the NT family at version 6 or later; false also
+// when the version cannot be read.
+bool IsVistaOrLater();
+
+// True when the calling thread's token (or, for a thread without one, the
+// process token) lists the built-in Administrators group, whatever that
+// entry's attributes, and, when CheckElevation is true on NT 6 or later, the
+// token is elevated. A token or group list that cannot be read answers false.
+// Throws Exception when the elevation of a member's token cannot be read;
+// the token, its groups and the SID are released first either way.
+bool IsAdmin(bool CheckElevation);
+
+// The platform calls behind the two checks. Production uses the real ones;
+// the table exists only so a test can swap in its own, because Wine cannot
+// produce the cases that matter here: a non-member, deny-only or non-elevated
+// token, an elevation size of 0 or a failed read, a thread with no token or
+// a thread-token call failing otherwise, an NT version before 6.
+struct TSecurityApi {
+    BOOL(WINAPI* GetVersionExA)(LPOSVERSIONINFOA VersionInfo);
+    BOOL(WINAPI* OpenThreadToken)(HANDLE Thread, DWORD Access, BOOL OpenAsSelf, PHANDLE Token);
+    BOOL(WINAPI* OpenProcessToken)(HANDLE Process, DWORD Access, PHANDLE Token);
+    BOOL(WINAPI* GetTokenInformation)
+    (HANDLE Token, TOKEN_INFORMATION_CLASS Class, LPVOID Buffer, DWORD BufferLength,
+     PDWORD ReturnLength);
+    BOOL(WINAPI* AllocateAndInitializeSid)
+    (PSID_IDENTIFIER_AUTHORITY Authority, BYTE Count, DWORD Sub0, DWORD Sub1, DWORD Sub2,
+     DWORD Sub3, DWORD Sub4, DWORD Sub5, DWORD Sub6, DWORD Sub7, PSID* Sid);
+    PVOID(WINAPI* FreeSid)(PSID Sid);
+    BOOL(WINAPI* CloseHandle)(HANDLE Object);
+};
+
+// The real platform calls.
+const TSecurityApi& RealSecurityApi();
+
+// Puts Api in place of the real calls for this object's lifetime (tests only;
+// not thread-safe, and scopes must end in reverse order of their start).
+class TSecurityApiScope {
+public:
+    explicit TSecurityApiScope(const TSecurityApi& Api);
+    ~TSecurityApiScope();
+    TSecurityApiScope(const TSecurityApiScope&) = delete;
+    TSecurityApiScope& operator=(const TSecurityApiScope&) = delete;
+
+private:
+    const TSecurityApi* FPrevious;
+};
