@@ -1,0 +1,412 @@
+// The buttons of the real launcher do their jobs: clicked with real input,
+// they start probe programs through the shell, and the launcher follows the
+// programs it tracks until the last one ends.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <random>
+
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+std::string WindowsPath(std::string UnixPath) {
+    std::replace(UnixPath.begin(), UnixPath.end(), '/', '\\');
+    return "Z:" + UnixPath;
+}
+
+std::string ReadFile(const std::string& Path) {
+    HANDLE f = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return "";
+    char buffer[4096];
+    DWORD n = 0;
+    ::ReadFile(f, buffer, sizeof buffer, &n, nullptr);
+    CloseHandle(f);
+    return std::string(buffer, n);
+}
+
+// Where the launcher's buttons are, in window coordinates.
+const POINT InstallButton{176 + 96, 202 + 15};
+const POINT ExitButton{330 + 35, 279 + 11};
+const POINT RequirementsLink{14 + 30, 249 + 9};
+const POINT DocumentationLink{14 + 30, 266 + 9};
+
+struct Search {
+    DWORD pid;
+    const char* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOf(HWND Wnd, LPARAM Param) {
+    auto* s = reinterpret_cast<Search*>(Param);
+    DWORD pid;
+    GetWindowThreadProcessId(Wnd, &pid);
+    char cls[64];
+    GetClassNameA(Wnd, cls, sizeof cls);
+    if (pid == s->pid && (s->cls ? strcmp(cls, s->cls) == 0 : strcmp(cls, "#32770") != 0)) {
+        s->found = Wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+class Medium : public TempFolder {
+public:
+    Medium() {
+        CopyFileA(WindowsPath(AUTORUN_EXE).c_str(), (Path() + "AutoRun.exe").c_str(), FALSE);
+        MakeFolder("Setup");
+        for (const char* name : {"Setup\\Setup.exe", "Setup\\Other.exe", "Probe.exe"})
+            CopyFileA(WindowsPath(PROBE_EXE).c_str(), (Path() + name).c_str(), FALSE);
+    }
+    void Config(const std::string& Text) const { Write("Autorun\\Autorun_en.ini", Text); }
+
+    // Probe records below Folder, one per started probe.
+    std::vector<std::string> Started(const std::string& Folder = "Setup\\") const {
+        std::vector<std::string> records;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((Path() + Folder + "probe-*.started").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return records;
+        do
+            records.push_back(ReadFile(Path() + Folder + fd.cFileName));
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return records;
+    }
+    std::vector<std::string> StartedIds(const std::string& Folder = "Setup\\") const {
+        std::vector<std::string> ids;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((Path() + Folder + "probe-*.started").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return ids;
+        do {
+            std::string name = fd.cFileName;
+            ids.push_back(name.substr(6, name.find('.') - 6));
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return ids;
+    }
+    void ReleaseProbe(const std::string& Id, const std::string& Folder = "Setup\\") const {
+        Write(Folder + "probe-" + Id + ".release", "");
+    }
+    void ReleaseAll() const {
+        for (const char* folder : {"", "Setup\\"})
+            Write(std::string(folder) + "release-all", "");
+    }
+};
+
+// Polls Condition until it holds or Ms have passed; answers its last value.
+template <class F> auto WaitUntil(F Condition, int Ms) {
+    for (int waited = 0;; waited += 20) {
+        if (auto v = Condition(); v || waited >= Ms)
+            return v;
+        Sleep(20);
+    }
+}
+
+class Launcher {
+public:
+    explicit Launcher(const Medium& M) {
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        std::string exe = M.Path() + "AutoRun.exe";
+        std::string cmd = "\"" + exe + "\"";
+        if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            M.Path().c_str(), &si, &FProcess))
+            throw std::runtime_error("cannot start the launcher");
+        FWindow = WaitUntil([&] { return Find("TfrmAutoRun"); }, 8000);
+        if (!FWindow)
+            throw std::runtime_error("the launcher shows no window");
+        Sleep(300);
+    }
+    ~Launcher() {
+        if (!Ended())
+            TerminateProcess(FProcess.hProcess, 1);
+        CloseHandle(FProcess.hThread);
+        CloseHandle(FProcess.hProcess);
+    }
+
+    template <class F> static auto WaitFor(F Condition, int Ms = 8000) {
+        return WaitUntil(Condition, Ms);
+    }
+    HWND Find(const char* Cls) const {
+        Search s{FProcess.dwProcessId, Cls, nullptr};
+        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&s));
+        return s.found;
+    }
+    // The shell's or the launcher's message box, if one is open.
+    HWND MessageBox() const { return Find("#32770"); }
+    std::string TextOf(HWND Wnd) const {
+        char text[512];
+        return std::string(text, GetWindowTextA(Wnd, text, sizeof text));
+    }
+    std::string BoxText(HWND Box) const {
+        std::string all;
+        for (HWND c = GetWindow(Box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            all += TextOf(c) + "|";
+        return all;
+    }
+    void CloseBox(HWND Box) const {
+        PostMessageA(Box, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return !IsWindow(Box); }, 3000);
+    }
+
+    void Click(POINT WindowPoint) const {
+        RECT r;
+        GetWindowRect(FWindow, &r);
+        POINT p{r.left + WindowPoint.x, r.top + WindowPoint.y};
+        INPUT in[3] = {};
+        for (INPUT& i : in) {
+            i.type = INPUT_MOUSE;
+            i.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+            i.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+            i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        }
+        in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+        in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+        for (INPUT& i : in) {
+            SendInput(1, &i, sizeof i);
+            Sleep(60);
+        }
+        Sleep(300);
+    }
+    bool Visible() const { return IsWindowVisible(FWindow) != 0; }
+    bool Ended() const { return WaitForSingleObject(FProcess.hProcess, 0) == WAIT_OBJECT_0; }
+    bool EndsWithin(int Ms) const {
+        return WaitForSingleObject(FProcess.hProcess, Ms) == WAIT_OBJECT_0;
+    }
+    // Handle and thread counts of the launcher process, as the system reports them.
+    std::pair<ULONG, ULONG> HandlesAndThreads() const {
+        using Query = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+        auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+        std::vector<BYTE> buffer(1 << 20);
+        ULONG size = 0;
+        if (!query || query(SystemProcessInformation, buffer.data(),
+                            static_cast<ULONG>(buffer.size()), &size) != 0)
+            return {0, 0};
+        for (size_t offset = 0;;) {
+            auto* info = reinterpret_cast<SYSTEM_PROCESS_INFORMATION*>(buffer.data() + offset);
+            if (reinterpret_cast<UINT_PTR>(info->UniqueProcessId) == FProcess.dwProcessId)
+                return {info->HandleCount, info->NumberOfThreads};
+            if (!info->NextEntryOffset)
+                return {0, 0};
+            offset += info->NextEntryOffset;
+        }
+    }
+    HWND Window() const { return FWindow; }
+
+private:
+    PROCESS_INFORMATION FProcess{};
+    HWND FWindow = nullptr;
+};
+
+const char* const Tracked = "[btnInstall]\r\nPATH=Setup\\Setup.exe\r\nCLOSE=1\r\n"
+                            "[btnViewSystemRequirements]\r\nPATH=Setup\\Setup.exe\r\n"
+                            "[btnExit]\r\nCLOSE=1\r\n"
+                            "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\n";
+
+TEST(LaunchActions, RelativePathStartsTheFileBelowTheLaunchersFolder) {
+    Medium m;
+    m.Config("[btnViewSystemRequirements]\r\nPATH=Setup\\Setup.exe\r\n");
+    Launcher app(m);
+    app.Click(RequirementsLink);
+    auto started = Launcher::WaitFor([&] { return m.Started().size(); });
+    ASSERT_EQ(started, 1u);
+    EXPECT_EQ(m.Started()[0].substr(0, m.Started()[0].find("\r\n")), m.Path() + "Setup\\Setup.exe");
+    EXPECT_TRUE(app.Visible());
+    m.ReleaseAll();
+}
+
+TEST(LaunchActions, TargetsTheShellCannotStartGetItsReportAndNothingIsTracked) {
+    for (const char* path : {"Setup.exe /quiet", "C:\\windows\\notepad.exe", "HTTP://example.com/",
+                             "https://example.com/"}) {
+        Medium m;
+        m.Config(std::string("[btnInstall]\r\nPATH=") + path +
+                 "\r\nCLOSE=1\r\n[PackageForTheWeb]\r\nPATH1=" + path + "\r\n");
+        Launcher app(m);
+        app.Click(InstallButton);
+        HWND box = Launcher::WaitFor([&] { return app.MessageBox(); });
+        ASSERT_NE(box, nullptr) << path << ": no report from the shell";
+        app.CloseBox(box);
+        // Nothing was tracked, so CLOSE ends the launcher at once.
+        EXPECT_TRUE(app.EndsWithin(5000)) << path;
+        EXPECT_TRUE(m.Started("").empty()) << path;
+    }
+}
+
+TEST(LaunchActions, WebAddressReachesTheShellUnchanged) {
+    Medium m;
+    // The test prefix's handler for http is the probe, which records its command line.
+    std::string command = "\"" + m.Path() + "Probe.exe\" \"%1\"";
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    char previous[1024] = {};
+    DWORD previousSize = sizeof previous;
+    bool hadPrevious = RegQueryValueExA(key, nullptr, nullptr, nullptr,
+                                        reinterpret_cast<BYTE*>(previous), &previousSize) == 0;
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+    // The prefix's own handler comes back whatever happens.
+    struct Undo {
+        HKEY key;
+        bool had;
+        const char* value;
+        DWORD size;
+        ~Undo() {
+            if (had)
+                RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), size);
+            else
+                RegDeleteValueA(key, nullptr);
+            RegCloseKey(key);
+        }
+    } undo{key, hadPrevious, previous, previousSize};
+    m.Config("[btnViewDocumentation]\r\nPATH=http://example.com/corvane/docs/\r\n");
+    Launcher app(m);
+    app.Click(DocumentationLink);
+    auto started = Launcher::WaitFor([&] { return m.Started("").size(); });
+    ASSERT_EQ(started, 1u);
+    EXPECT_NE(m.Started("")[0].find("http://example.com/corvane/docs/"), std::string::npos)
+        << m.Started("")[0];
+    EXPECT_EQ(m.Started("")[0].find(m.Path() + "http"), std::string::npos);
+    m.ReleaseAll();
+}
+
+TEST(LaunchActions, MissingSectionDoesNothingAndCloseWithoutPathCloses) {
+    Medium m;
+    m.Config("[btnExit]\r\nCLOSE=1\r\n");
+    Launcher app(m);
+    app.Click(InstallButton); // no section
+    Sleep(500);
+    EXPECT_FALSE(app.Ended());
+    EXPECT_TRUE(app.Visible());
+    EXPECT_EQ(app.MessageBox(), nullptr);
+    app.Click(ExitButton);
+    EXPECT_TRUE(app.EndsWithin(5000));
+}
+
+TEST(LaunchActions, TrackedStartThenCloseHidesUntilTheProgramEnds) {
+    Medium m;
+    m.Config(Tracked);
+    Launcher app(m);
+    app.Click(InstallButton);
+    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
+    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
+    EXPECT_FALSE(app.Visible());
+    EXPECT_FALSE(app.EndsWithin(1000)); // still there, hidden
+    // The platform's close command only hides it while the program runs.
+    PostMessageA(app.Window(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(app.EndsWithin(500));
+    DWORD released = GetTickCount();
+    m.ReleaseProbe(m.StartedIds()[0]);
+    EXPECT_TRUE(app.EndsWithin(5000));
+    std::printf("from the tracked program's release to the launcher's end: %lu ms\n",
+                GetTickCount() - released);
+}
+
+TEST(LaunchActions, TwoTrackedProgramsTheSecondEndEndsTheLauncher) {
+    Medium m;
+    m.Config(Tracked);
+    Launcher app(m);
+    app.Click(RequirementsLink);
+    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == 1; }), true);
+    app.Click(InstallButton); // starts the second and closes
+    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == 2; }), true);
+    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
+    EXPECT_FALSE(app.Visible());
+    auto ids = m.StartedIds();
+    m.ReleaseProbe(ids[0]);
+    EXPECT_FALSE(app.EndsWithin(1000));
+    EXPECT_FALSE(app.Visible());
+    m.ReleaseProbe(ids[1]);
+    EXPECT_TRUE(app.EndsWithin(5000));
+}
+
+TEST(LaunchActions, TrackedProgramEndingWhileVisibleLeavesItOpen) {
+    Medium m;
+    m.Config(Tracked);
+    Launcher app(m);
+    app.Click(RequirementsLink);
+    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
+    m.ReleaseProbe(m.StartedIds()[0]);
+    Sleep(1000);
+    EXPECT_FALSE(app.Ended());
+    EXPECT_TRUE(app.Visible());
+    app.Click(ExitButton); // nothing runs any more: ends at once
+    EXPECT_TRUE(app.EndsWithin(5000));
+}
+
+TEST(LaunchActions, OnlyTheListBeforeTheFirstGapIsTrackedIgnoringCase) {
+    Medium m;
+    m.Config("[btnInstall]\r\nPATH=Setup\\Other.exe\r\nCLOSE=1\r\n"
+             "[btnViewSystemRequirements]\r\nPATH=setup\\SETUP.EXE\r\nCLOSE=1\r\n"
+             "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\nPATH3=Setup\\Other.exe\r\n");
+    {
+        Launcher app(m);
+        app.Click(InstallButton); // Other.exe is PATH3: not listed
+        ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
+        EXPECT_TRUE(app.EndsWithin(5000)) << "an untracked start kept the launcher";
+    }
+    m.ReleaseAll();
+    Sleep(300);
+    m.Write("Setup\\release-all", ""); // already there; the next probes use their own files
+    DeleteFileA((m.Path() + "Setup\\release-all").c_str());
+    DeleteFileA((m.Path() + "release-all").c_str());
+    Launcher app(m);
+    size_t before = m.Started().size();
+    app.Click(RequirementsLink); // the listed path in other letter case
+    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == before + 1; }), true);
+    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
+    EXPECT_FALSE(app.EndsWithin(1000)) << "a listed start in other letter case was not tracked";
+    m.ReleaseAll();
+    EXPECT_TRUE(app.EndsWithin(5000));
+}
+
+TEST(LaunchActions, FiftyTrackedProgramsEndingInAnyOrder) {
+    Medium m;
+    m.Config(Tracked);
+    Launcher app(m);
+    auto atStart = app.HandlesAndThreads();
+    for (int i = 0; i < 50; ++i) {
+        app.Click(RequirementsLink);
+        ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == size_t(i + 1); }), true)
+            << "start " << i;
+    }
+    auto during = app.HandlesAndThreads();
+    app.Click(ExitButton);
+    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
+    EXPECT_FALSE(app.Visible());
+    auto ids = m.StartedIds();
+    std::mt19937 random(4711);
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (size_t i = 0; i + 1 < ids.size(); ++i) {
+        m.ReleaseProbe(ids[i]);
+        if (i % 10 == 9) {
+            Sleep(400);
+            EXPECT_FALSE(app.Ended()) << "ended after " << i + 1 << " of 50";
+        }
+    }
+    Sleep(1500);
+    EXPECT_FALSE(app.Ended());
+    auto oneLeft = app.HandlesAndThreads();
+    m.ReleaseProbe(ids.back());
+    EXPECT_TRUE(app.EndsWithin(5000));
+    std::printf("launcher handles/threads: at start %lu/%lu, with 50 tracked %lu/%lu, "
+                "with one left %lu/%lu\n",
+                atStart.first, atStart.second, during.first, during.second, oneLeft.first,
+                oneLeft.second);
+    // One waiter thread per tracked program, each gone once its program ended.
+    // (The handle figure is the size of the handle table, which never shrinks.)
+    EXPECT_EQ(during.second, atStart.second + 50);
+    EXPECT_EQ(oneLeft.second, atStart.second + 1);
+}
+
+} // namespace
