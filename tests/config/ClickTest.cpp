@@ -1,0 +1,201 @@
+// The administrator gate of the buttons, in process with the real window.
+// Wine's token always belongs to an administrator, so the other answers come
+// from a replaced platform table.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "launcher/MainFM.h"
+#include "support/VESKNTSecurity.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+// A token whose group list holds no group at all.
+BOOL WINAPI NoGroups(HANDLE Token, TOKEN_INFORMATION_CLASS Class, LPVOID Buffer, DWORD Length,
+                     PDWORD Returned) {
+    if (Class != TokenGroups)
+        return RealSecurityApi().GetTokenInformation(Token, Class, Buffer, Length, Returned);
+    *Returned = sizeof(TOKEN_GROUPS);
+    if (Length < sizeof(TOKEN_GROUPS)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    static_cast<TOKEN_GROUPS*>(Buffer)->GroupCount = 0;
+    return TRUE;
+}
+
+// A member whose elevation cannot be read.
+BOOL WINAPI ElevationDenied(HANDLE Token, TOKEN_INFORMATION_CLASS Class, LPVOID Buffer,
+                            DWORD Length, PDWORD Returned) {
+    if (Class != TokenElevation)
+        return RealSecurityApi().GetTokenInformation(Token, Class, Buffer, Length, Returned);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+struct BoxSeen {
+    std::string title, text;
+};
+
+BOOL CALLBACK CollectText(HWND Wnd, LPARAM Text) {
+    char buffer[512];
+    *reinterpret_cast<std::string*>(Text) += std::string(buffer, GetWindowTextA(Wnd, buffer, 512));
+    return TRUE;
+}
+
+BOOL CALLBACK FindBox(HWND Wnd, LPARAM Found) {
+    char cls[16];
+    GetClassNameA(Wnd, cls, sizeof cls);
+    DWORD pid;
+    GetWindowThreadProcessId(Wnd, &pid);
+    if (pid == GetCurrentProcessId() && std::string(cls) == "#32770" && IsWindowVisible(Wnd)) {
+        *reinterpret_cast<HWND*>(Found) = Wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Answers the first message box the click opens, from another thread.
+class BoxWatcher {
+public:
+    BoxWatcher()
+        : FThread([this] {
+              for (int i = 0; i < 250 && !FStop; ++i) {
+                  HWND box = nullptr;
+                  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+                  if (box) {
+                      char title[256];
+                      FSeen.title = std::string(title, GetWindowTextA(box, title, 256));
+                      EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&FSeen.text));
+                      PostMessageA(box, WM_COMMAND, IDOK, 0);
+                      return;
+                  }
+                  Sleep(20);
+              }
+          }) {}
+    ~BoxWatcher() {
+        FStop = true;
+        if (FThread.joinable())
+            FThread.join();
+    }
+    // Waits until the box has been answered (or none came), then tells what it said.
+    BoxSeen Seen() {
+        if (FThread.joinable())
+            FThread.join();
+        return FSeen;
+    }
+
+private:
+    BoxSeen FSeen;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+class AdministratorGate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterLayoutClasses();
+        FConfigFolder = TestProgramFolder() + "Autorun";
+        RemoveTree(FConfigFolder);
+        CreateDirectoryA(FConfigFolder.c_str(), nullptr);
+        const std::string config = "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n"
+                                   "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\n"
+                                   "CLOSE=1\r\n";
+        HANDLE f = CreateFileA((FConfigFolder + "\\Autorun_en.ini").c_str(), GENERIC_WRITE, 0,
+                               nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD n;
+        WriteFile(f, config.data(), static_cast<DWORD>(config.size()), &n, nullptr);
+        CloseHandle(f);
+        FSetupFolder = TestProgramFolder() + "Setup";
+        RemoveTree(FSetupFolder);
+        CreateDirectoryA(FSetupFolder.c_str(), nullptr);
+        std::string probe = PROBE_EXE;
+        std::replace(probe.begin(), probe.end(), '/', '\\');
+        CopyFileA(("Z:" + probe).c_str(), (FSetupFolder + "\\Probe.exe").c_str(), FALSE);
+        FApp = std::make_unique<TApplication>();
+        SetExceptionHandler([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                FFailures.push_back(x.what());
+            }
+        });
+        FApp->CreateForm(frmAutoRun);
+        frmAutoRun->Show();
+    }
+    void TearDown() override {
+        FApp.reset();
+        HANDLE f = CreateFileA((FSetupFolder + "\\release-all").c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(f);
+        Sleep(200);
+        RemoveTree(FSetupFolder);
+        RemoveTree(FConfigFolder);
+    }
+    bool ProbeStarted() {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((FSetupFolder + "\\probe-*.started").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        FindClose(h);
+        return true;
+    }
+    // Enter on the focused install button, through its window procedure.
+    BoxSeen PressInstall() {
+        BoxWatcher watcher;
+        frmAutoRun->btnInstall->SetFocus();
+        SendMessageA(frmAutoRun->btnInstall->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+        return watcher.Seen();
+    }
+
+    std::unique_ptr<TApplication> FApp;
+    std::vector<std::string> FFailures;
+    std::string FConfigFolder;
+    std::string FSetupFolder;
+};
+
+TEST_F(AdministratorGate, ANonAdministratorGetsTheRefusalAndTheLauncherStillCloses) {
+    TSecurityApi api = RealSecurityApi();
+    api.GetTokenInformation = NoGroups;
+    TSecurityApiScope scope(api);
+    BoxSeen box = PressInstall();
+    EXPECT_EQ(box.title, "Information");
+    EXPECT_NE(box.text.find("Only administrators may install."), std::string::npos) << box.text;
+    EXPECT_TRUE(FFailures.empty());
+    EXPECT_TRUE(FApp->Terminated()) << "CLOSE=1 is obeyed after a refusal";
+    Sleep(500);
+    EXPECT_FALSE(ProbeStarted());
+}
+
+TEST_F(AdministratorGate, AnAdministratorGetsTheShellStart) {
+    BoxSeen box = PressInstall(); // Wine's own token: a member, elevated
+    EXPECT_TRUE(box.title.empty()) << box.title << ": " << box.text;
+    bool started = false;
+    for (int i = 0; i < 250 && !started; ++i, Sleep(20))
+        started = ProbeStarted();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(FFailures.empty());
+    EXPECT_TRUE(FApp->Terminated());
+}
+
+TEST_F(AdministratorGate, AFailedElevationCheckLeavesTheClickAndTheLauncherOpen) {
+    TSecurityApi api = RealSecurityApi();
+    api.GetTokenInformation = ElevationDenied;
+    TSecurityApiScope scope(api);
+    BoxSeen box = PressInstall();
+    EXPECT_TRUE(box.title.empty()) << box.title << ": " << box.text;
+    ASSERT_EQ(FFailures.size(), 1u);
+    EXPECT_EQ(FFailures[0], "Could not determine size of Elevation Token");
+    EXPECT_FALSE(FApp->Terminated()) << "CLOSE must be skipped after a failure";
+    EXPECT_TRUE(frmAutoRun->Visible());
+    Sleep(500);
+    EXPECT_FALSE(ProbeStarted());
+}
+
+} // namespace
