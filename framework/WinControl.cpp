@@ -1,0 +1,521 @@
+// The windowed control: one window procedure for every framework window,
+// creation and recreation, painting, mouse routing to windowless children,
+// focus and key routing.
+
+#include "framework/Controls.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <set>
+
+#include "framework/Layout.h"
+
+namespace {
+void* const NoObject = nullptr;
+}
+
+LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(LParam);
+        auto* control = static_cast<TWinControl*>(cs->lpCreateParams);
+        control->FHandle = Wnd;
+        SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    }
+    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
+    if (!control)
+        return DefWindowProcA(Wnd, Msg, WParam, LParam);
+    TMessage m{Msg, WParam, LParam, 0};
+    try {
+        control->WndProc(m);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    if (Msg == WM_NCDESTROY) {
+        SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NoObject));
+        control->FHandle = nullptr;
+    }
+    return m.Result;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+    Destroying();
+    DestroyComponents();
+    while (!FControls.empty())
+        Free(FControls.back());
+    if (FHandle) {
+        // Detach first: nothing may reach an object that is half destroyed.
+        SetWindowLongPtrA(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NoObject));
+        DestroyWindow(FHandle);
+        FHandle = nullptr;
+    }
+}
+
+HWND TWinControl::Handle() {
+    if (!FHandle) {
+        if (Parent())
+            Parent()->HandleNeeded(); // creates this window too
+        if (!FHandle)
+            CreateWnd();
+    }
+    return FHandle;
+}
+
+void TWinControl::CreateParams(TCreateParams& Params) {
+    Params.WinClassName = ClassName();
+    Params.Caption = Caption();
+    Params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    if (Visible())
+        Params.Style |= WS_VISIBLE;
+    if (!Enabled())
+        Params.Style |= WS_DISABLED;
+    Params.X = Left();
+    Params.Y = Top();
+    Params.Width = Width();
+    Params.Height = Height();
+    if (Parent())
+        Params.WndParent = Parent()->Handle();
+}
+
+void TWinControl::CreateWnd() {
+    TCreateParams params;
+    CreateParams(params);
+    static std::set<std::string> registered;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!registered.count(params.WinClassName)) {
+        WNDCLASSA wc{};
+        wc.style = params.ClassStyle;
+        wc.lpfnWndProc = ControlWndProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        wc.lpszClassName = params.WinClassName.c_str();
+        if (!RegisterClassA(&wc))
+            throw Exception("Cannot register window class " + params.WinClassName);
+        registered.insert(params.WinClassName);
+    }
+    if (!CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
+                         params.Style, params.X, params.Y, params.Width, params.Height,
+                         params.WndParent, nullptr, instance, this))
+        throw Exception("Cannot create window " + Name());
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            w->HandleNeeded();
+}
+
+void TWinControl::DestroyWnd() {
+    if (FHandle)
+        DestroyWindow(FHandle); // the children's windows go with it
+}
+
+void TWinControl::RecreateWnd() {
+    if (!FHandle || FRecreating)
+        return;
+    FRecreating = true;
+    bool focused = Focused();
+    DestroyWnd();
+    CreateWnd();
+    FRecreating = false;
+    if (focused)
+        SetFocus();
+}
+
+void TWinControl::SetParent(TWinControl* AParent) {
+    if (AParent == Parent())
+        return;
+    if (FHandle)
+        DestroyWnd();
+    TControl::SetParent(AParent);
+    if (AParent && AParent->HandleAllocated())
+        HandleNeeded();
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    bool resized = AWidth != Width() || AHeight != Height();
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FHandle) {
+        RECT r;
+        GetWindowRect(FHandle, &r);
+        MapWindowPoints(nullptr, GetParent(FHandle), reinterpret_cast<POINT*>(&r), 2);
+        if (r.left != Left() || r.top != Top() || r.right - r.left != Width() ||
+            r.bottom - r.top != Height())
+            SetWindowPos(FHandle, nullptr, Left(), Top(), Width(), Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (resized)
+        AlignControls();
+}
+
+void TWinControl::SetVisible(bool Value) {
+    TControl::SetVisible(Value);
+    if (FHandle && Parent())
+        ShowWindow(FHandle, Value ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::SetEnabled(bool Value) {
+    TControl::SetEnabled(Value);
+    if (FHandle)
+        EnableWindow(FHandle, Value);
+}
+
+void TWinControl::Update() {
+    if (FHandle)
+        UpdateWindow(FHandle);
+}
+
+void TWinControl::Invalidate() {
+    if (FHandle)
+        InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+    FControls.push_back(AControl);
+    AControl->FParent = this;
+    if (AControl->Align() != TAlign::alNone)
+        AlignControls();
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+    auto it = std::find(FControls.begin(), FControls.end(), AControl);
+    if (it == FControls.end())
+        return;
+    if (!AControl->IsWindowed())
+        AControl->Invalidate();
+    FControls.erase(it);
+    if (FMouseControl == AControl)
+        FMouseControl = nullptr;
+    AControl->FParent = nullptr;
+}
+
+void TWinControl::AlignControls() {
+    RECT r = ClientRect();
+    int pw = r.right - r.left, ph = r.bottom - r.top;
+    for (TControl* c : FControls) {
+        switch (c->Align()) {
+        case TAlign::alNone:
+            if (c->Anchors() != (akLeft | akTop))
+                c->AnchorTo(pw, ph);
+            break;
+        case TAlign::alTop:
+            c->SetBounds(r.left, r.top, r.right - r.left, c->Height());
+            r.top += c->Height();
+            break;
+        case TAlign::alBottom:
+            c->SetBounds(r.left, r.bottom - c->Height(), r.right - r.left, c->Height());
+            r.bottom -= c->Height();
+            break;
+        case TAlign::alLeft:
+            c->SetBounds(r.left, r.top, c->Width(), r.bottom - r.top);
+            r.left += c->Width();
+            break;
+        case TAlign::alRight:
+            c->SetBounds(r.right - c->Width(), r.top, c->Width(), r.bottom - r.top);
+            r.right -= c->Width();
+            break;
+        case TAlign::alClient:
+            break;
+        }
+    }
+    for (TControl* c : FControls)
+        if (c->Align() == TAlign::alClient)
+            c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    FTabOrder = Value;
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> list;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            list.push_back(w);
+    std::stable_sort(list.begin(), list.end(),
+                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return list;
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return true;
+}
+
+bool TWinControl::Focused() const {
+    return FHandle && GetFocus() == FHandle;
+}
+
+void TWinControl::SetFocus() {
+    ::SetFocus(Handle());
+}
+
+void TWinControl::SetTextBuf(const std::string& Value) {
+    TControl::SetTextBuf(Value);
+    if (FHandle)
+        SetWindowTextA(FHandle, Value.c_str());
+}
+
+void TWinControl::PaintControls(HDC DC) {
+    for (TControl* c : FControls) {
+        if (c->IsWindowed() || !c->Visible())
+            continue;
+        TSaveDCScope saved(DC);
+        OffsetViewportOrgEx(DC, c->Left(), c->Top(), nullptr);
+        IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
+        TCanvas canvas(DC);
+        c->PaintTo(canvas);
+    }
+}
+
+void TWinControl::PaintHandler(HDC DC) {
+    if (!FDoubleBuffered) {
+        PaintWindow(DC);
+        PaintControls(DC);
+        return;
+    }
+    RECT r = ClientRect();
+    TUniqueMemoryDC mem(CreateCompatibleDC(DC));
+    TUniqueBitmap bmp(CreateCompatibleBitmap(DC, r.right, r.bottom));
+    {
+        TSelectScope select(mem.get(), bmp.get());
+        PaintWindow(mem.get());
+        PaintControls(mem.get());
+        BitBlt(DC, 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
+    }
+}
+
+TControl* TWinControl::ControlAtPos(POINT Pos) const {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* c = *it;
+        RECT r = c->BoundsRect();
+        if (!c->IsWindowed() && c->Visible() && c->Enabled() && PtInRect(&r, Pos))
+            return c;
+    }
+    return nullptr;
+}
+
+bool TWinControl::RouteMouseToControl(TMessage& Message) {
+    bool down = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||
+                Message.Msg == WM_MBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK ||
+                Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK;
+    bool up =
+        Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP || Message.Msg == WM_MBUTTONUP;
+    POINT pt{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    TControl* target = FMouseControl ? FMouseControl : ControlAtPos(pt);
+    if (!target)
+        return false;
+    if (down && !FMouseControl) {
+        FMouseControl = target;
+        SetCapture(FHandle);
+    }
+    LPARAM local = MAKELPARAM(pt.x - target->Left(), pt.y - target->Top());
+    Message.Result = target->Perform(Message.Msg, Message.WParam, local);
+    // The handler may have released the mouse (a window move does).
+    constexpr WPARAM anyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+    if (up && FMouseControl && !(Message.WParam & anyButton)) {
+        FMouseControl = nullptr;
+        if (GetCapture() == FHandle)
+            ReleaseCapture();
+    }
+    return true;
+}
+
+bool TWinControl::ApplyCursor() {
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(FHandle, &pt);
+    TControl* c = ControlAtPos(pt);
+    TCursor cursor = c ? c->Cursor() : Cursor();
+    if (cursor == crDefault)
+        return false;
+    ::SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(cursor == crHandPoint ? 32649 : 32512)));
+    return true;
+}
+
+void TWinControl::PaintRectTo(HDC DC, POINT Origin) {
+    TSaveDCScope saved(DC);
+    OffsetViewportOrgEx(DC, -Origin.x, -Origin.y, nullptr);
+    PaintWindow(DC);
+    PaintControls(DC);
+}
+
+void TWinControl::Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    // A copy: a handler may add or remove controls. Windowed children pass
+    // the message on to their own children as they handle it.
+    std::vector<TControl*> controls = FControls;
+    for (TControl* c : controls)
+        c->Perform(Msg, WParam, LParam);
+}
+
+bool TWinControl::HandleKeyNotification(TMessage& Message) {
+    WPARAM key = Message.WParam;
+    TWinControl* root = this;
+    while (root->Parent())
+        root = root->Parent();
+    if (Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) {
+        LRESULT mask = 0;
+        switch (key) {
+        case VK_TAB:
+            mask = DLGC_WANTTAB;
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            mask = DLGC_WANTARROWS;
+            break;
+        case VK_RETURN:
+        case VK_EXECUTE:
+        case VK_ESCAPE:
+        case VK_CANCEL:
+            mask = DLGC_WANTALLKEYS;
+            break;
+        }
+        if (mask && !(Perform(WM_GETDLGCODE) & mask) && root != this &&
+            root->Perform(CM_DIALOGKEY, key, Message.LParam))
+            return true;
+        return false;
+    }
+    // Characters the control does not take are offered as accelerators.
+    if (Message.Msg == CN_SYSCHAR || !(Perform(WM_GETDLGCODE) & DLGC_WANTCHARS))
+        return root->Perform(CM_DIALOGCHAR, key, Message.LParam) != 0;
+    return false;
+}
+
+void TWinControl::TrackMouse(UINT Msg, WPARAM Keys) {
+    if (Msg == WM_MOUSEMOVE && !FMouseInside) {
+        FMouseInside = true;
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, FHandle, 0};
+        TrackMouseEvent(&tme);
+        Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(this));
+    }
+    if (Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN ||
+        Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK) {
+        if (ControlStyle() & csCaptureMouse)
+            SetCapture(FHandle);
+    } else if ((Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP) &&
+               !(Keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == FHandle)
+        ReleaseCapture();
+}
+
+TWinControl* FindControl(HWND Wnd) {
+    if (!Wnd || GetWindowLongPtrA(Wnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(ControlWndProc))
+        return nullptr;
+    return reinterpret_cast<TWinControl*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
+}
+
+TWinControl* FindControlAtPos(POINT ScreenPos) {
+    HWND wnd = WindowFromPoint(ScreenPos);
+    // Hit testing passes over disabled children; look for them too.
+    for (HWND child = wnd; child;) {
+        POINT p = ScreenPos;
+        ScreenToClient(child, &p);
+        HWND inner = ChildWindowFromPointEx(child, p, CWP_SKIPINVISIBLE);
+        if (!inner || inner == child)
+            break;
+        wnd = child = inner;
+    }
+    return FindControl(wnd);
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_SETFOCUS:
+        for (TWinControl* p = Parent(); p; p = p->Parent())
+            if (!p->Parent())
+                p->SetFocusedControl(this);
+        break;
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN:
+    case CN_CHAR:
+    case CN_SYSCHAR:
+        Message.Result = HandleKeyNotification(Message);
+        return;
+    case CM_FOCUSCHANGED:
+        Broadcast(CM_FOCUSCHANGED, Message.WParam, Message.LParam);
+        return;
+    case WM_MOUSELEAVE:
+        FMouseInside = false;
+        Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(this));
+        break;
+    case WM_PAINT: {
+        TPaintDC dc(FHandle);
+        PaintHandler(dc.get());
+        return;
+    }
+    case WM_PRINTCLIENT:
+        PaintHandler(reinterpret_cast<HDC>(Message.WParam));
+        return;
+    case WM_ERASEBKGND:
+        Message.Result = 1; // the paint covers everything
+        return;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(Message.WParam) == FHandle &&
+            LOWORD(Message.LParam) == HTCLIENT && ApplyCursor()) {
+            Message.Result = TRUE;
+            return;
+        }
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+        if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {
+            RECT r;
+            GetWindowRect(FHandle, &r);
+            if (HWND parent = GetParent(FHandle);
+                parent && (GetWindowLongA(FHandle, GWL_STYLE) & WS_CHILD))
+                MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            if (r.left != Left() || r.top != Top() || r.right - r.left != Width() ||
+                r.bottom - r.top != Height())
+                TWinControl::SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
+        break;
+    }
+    case WM_CAPTURECHANGED:
+        FMouseControl = nullptr;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+        if (RouteMouseToControl(Message))
+            return;
+        TrackMouse(Message.Msg, Message.WParam);
+        break;
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+        for (TControl* c : FControls)
+            c->Perform(Message.Msg == CM_FONTCHANGED ? CM_PARENTFONTCHANGED
+                                                     : CM_PARENTCOLORCHANGED);
+        break;
+    case CM_ENABLEDCHANGED:
+        if (FHandle)
+            EnableWindow(FHandle, Enabled());
+        break;
+    }
+    TControl::WndProc(Message);
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+    if (FHandle && Message.Msg < CM_BASE)
+        Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+bool TWinControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    if (SameText(PropName, "TabOrder"))
+        SetTabOrder(Value.AsInteger());
+    else if (SameText(PropName, "TabStop"))
+        SetTabStop(Value.AsBoolean());
+    else if (SameText(PropName, "DoubleBuffered"))
+        SetDoubleBuffered(Value.AsBoolean());
+    else
+        return TControl::SetProperty(PropName, Value);
+    return true;
+}
