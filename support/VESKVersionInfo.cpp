@@ -5,8 +5,42 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// version.dll is not among the libraries the loader always takes from the
+// system folder, so a copy planted beside the launcher on a medium would be
+// loaded in its place. It is loaded by its full path in the system folder.
+struct TVersionApi {
+    decltype(&::GetFileVersionInfoSizeA) GetFileVersionInfoSizeA = nullptr;
+    decltype(&::GetFileVersionInfoA) GetFileVersionInfoA = nullptr;
+    decltype(&::VerQueryValueA) VerQueryValueA = nullptr;
+};
+
+template <class F> void Resolve(HMODULE Library, const char* Name, F& Function) {
+    Function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Library, Name)));
+}
+
+const TVersionApi& VersionApi() {
+    static const TVersionApi api = [] {
+        TVersionApi a;
+        char folder[MAX_PATH];
+        UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH)
+            return a;
+        HMODULE library = LoadLibraryA((std::string(folder, n) + "\\version.dll").c_str());
+        if (!library)
+            return a; // no version information can be read; stays loaded otherwise
+        Resolve(library, "GetFileVersionInfoSizeA", a.GetFileVersionInfoSizeA);
+        Resolve(library, "GetFileVersionInfoA", a.GetFileVersionInfoA);
+        Resolve(library, "VerQueryValueA", a.VerQueryValueA);
+        if (!a.GetFileVersionInfoSizeA || !a.GetFileVersionInfoA || !a.VerQueryValueA)
+            a = TVersionApi{};
+        return a;
+    }();
+    return api;
+}
 
 // The full path of the running executable; empty when it cannot be had.
 std::string ExecutablePath() {
@@ -98,7 +132,8 @@ bool TVESKVersionInfo::InsideBuffer(const void* P, std::size_t Count) const noex
 bool TVESKVersionInfo::QueryValue(const char* SubBlock) noexcept {
     UINT length = 0;
     FValuePtr = nullptr;
-    const BOOL found = VerQueryValueA(FBuffer.get(), SubBlock, &FValuePtr, &length);
+    const BOOL found = VersionApi().VerQueryValueA &&
+                       VersionApi().VerQueryValueA(FBuffer.get(), SubBlock, &FValuePtr, &length);
     FValueLen = length;
     // version.dll only ever points into the block it was given; anything else
     // is treated as a failed query rather than read.
@@ -108,7 +143,9 @@ bool TVESKVersionInfo::QueryValue(const char* SubBlock) noexcept {
 void TVESKVersionInfo::ReadVersionInfo() noexcept {
     // 1. The size of the version block; 0 when the file has none or is missing.
     DWORD ignoredHandle = 0;
-    FInfoSize = GetFileVersionInfoSizeA(FFileName.c_str(), &ignoredHandle);
+    FInfoSize = VersionApi().GetFileVersionInfoSizeA
+                    ? VersionApi().GetFileVersionInfoSizeA(FFileName.c_str(), &ignoredHandle)
+                    : 0;
     FInfoExists = FInfoSize != 0;
     try {
         // 2. A fresh buffer of that size (none for size 0).
@@ -118,8 +155,8 @@ void TVESKVersionInfo::ReadVersionInfo() noexcept {
 
         // 3., 4. Load the block; stop when there is none.
         if (FInfoExists)
-            FInfoExists =
-                GetFileVersionInfoA(FFileName.c_str(), 0, FInfoSize, FBuffer.get()) != FALSE;
+            FInfoExists = VersionApi().GetFileVersionInfoA(FFileName.c_str(), 0, FInfoSize,
+                                                           FBuffer.get()) != FALSE;
         if (!FInfoExists) {
             FBuffer.reset(); // a block that failed to load is not kept
             return;
