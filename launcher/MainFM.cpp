@@ -115,6 +115,11 @@ void TfrmAutoRun::FormCreate(TObject*) {
 void TfrmAutoRun::FormDestroy(TObject*) {
     FWebPackages.reset();
     FIniFile.reset();
+    // Waiters still running wait for programs that outlive the launcher:
+    // joining them would keep the ending process alive, so they are let go.
+    for (auto& waiter : FWaiters)
+        static_cast<void>(waiter.release());
+    FWaiters.clear();
 }
 
 void TfrmAutoRun::btnClick(TObject* Sender) {
