@@ -7,8 +7,6 @@
 #include "controls/ElBtnCtl.h"
 #include "controls/ElButtonGlyph.h"
 
-enum class TPopupPlace { ppDown, ppRight, ppTop };
-
 class TCustomElPopupButton : public TElButtonControl {
 public:
     explicit TCustomElPopupButton(TComponent* AOwner);

@@ -38,7 +38,7 @@ std::string SysErrorMessage(DWORD Error) {
 }
 
 TThread::TThread() {
-    FHandle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
+    FHandle.reset(CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr));
     if (!FHandle)
         throw Exception("Thread creation error: " + SysErrorMessage(GetLastError()));
 }
@@ -47,23 +47,22 @@ TThread::~TThread() {
     if (FStarted)
         WaitFor();
     else
-        TerminateThread(FHandle, 0); // never ran any code of ours
-    CloseHandle(FHandle);
+        TerminateThread(FHandle.get(), 0); // never ran any code of ours
 }
 
 void TThread::Start() {
     if (FStarted)
         return;
     FStarted = true;
-    ResumeThread(FHandle);
+    ResumeThread(FHandle.get());
 }
 
 void TThread::WaitFor() {
-    WaitForSingleObject(FHandle, INFINITE);
+    WaitForSingleObject(FHandle.get(), INFINITE);
 }
 
 bool TThread::Finished() const {
-    return WaitForSingleObject(FHandle, 0) == WAIT_OBJECT_0;
+    return WaitForSingleObject(FHandle.get(), 0) == WAIT_OBJECT_0;
 }
 
 DWORD WINAPI TThread::ThreadProc(LPVOID Self) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/Handles.h"
+
 class TStringList {
 public:
     // Lookups ignore case unless CaseSensitive is set; the list keeps its
@@ -28,7 +30,9 @@ private:
 };
 
 // A thread of its own. The platform thread is made suspended; a derived class
-// calls Start at the end of its constructor, once its object is complete.
+// calls Start at the end of its constructor, once its object is complete, and
+// calls WaitFor in its destructor, before its part of the object is gone (the
+// base destructor would be too late: the body may still be running).
 class TThread {
 public:
     TThread();
@@ -49,7 +53,7 @@ protected:
 private:
     static DWORD WINAPI ThreadProc(LPVOID Self);
 
-    HANDLE FHandle = nullptr;
+    TUniqueHandle FHandle;
     bool FStarted = false;
 };
 

@@ -157,7 +157,6 @@ void TForm::SelectNext(TWinControl* Current, bool Forward) {
 }
 
 void TForm::SetIconResource(const std::string& Name) {
-    FIconResource = Name;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     FSmallIcon.reset(static_cast<HICON>(LoadImageA(instance, Name.c_str(), IMAGE_ICON,
                                                    GetSystemMetrics(SM_CXSMICON),

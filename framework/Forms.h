@@ -101,7 +101,6 @@ private:
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     int FModalResult = 0;
-    std::string FIconResource;
     TUniqueIcon FSmallIcon, FLargeIcon;
     std::string FActiveControlName; // resolved when loading ends
     bool FShown = false;

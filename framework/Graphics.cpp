@@ -137,13 +137,6 @@ int TCanvas::DrawText(const std::string& Text, RECT& r, UINT Format, const TFont
     return result;
 }
 
-SIZE TCanvas::TextExtent(const std::string& Text, const TFont& Font) {
-    TSelectScope font(FDC, Font.Handle());
-    SIZE size{};
-    GetTextExtentPoint32A(FDC, Text.c_str(), static_cast<int>(Text.size()), &size);
-    return size;
-}
-
 void TBitmap::LoadFromResource(const std::string& Name) {
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), Name.c_str(),
                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));

@@ -80,7 +80,6 @@ public:
     void FillRect(const RECT& r, TColor Color);
     // DrawTextA with the given font and colour, transparent background.
     int DrawText(const std::string& Text, RECT& r, UINT Format, const TFont& Font);
-    SIZE TextExtent(const std::string& Text, const TFont& Font);
 
 private:
     HDC FDC;

@@ -46,22 +46,14 @@ inline void DeleteMemoryDC(HDC h) {
 inline void DestroyIconHandle(HICON h) {
     DestroyIcon(h);
 }
-inline void ReleaseModule(HMODULE h) {
-    FreeLibrary(h);
-}
-inline void DeleteRegionHandle(HRGN h) {
-    DeleteObject(h);
-}
 
 using TUniqueHandle = TUniqueAny<HANDLE, CloseHandleQuietly>;
 using TUniqueFont = TUniqueAny<HFONT, DeleteGdiObject>;
 using TUniqueBrush = TUniqueAny<HBRUSH, DeleteGdiObject>;
 using TUniquePen = TUniqueAny<HPEN, DeleteGdiObject>;
 using TUniqueBitmap = TUniqueAny<HBITMAP, DeleteGdiObject>;
-using TUniqueRegion = TUniqueAny<HRGN, DeleteRegionHandle>;
 using TUniqueMemoryDC = TUniqueAny<HDC, DeleteMemoryDC>;
 using TUniqueIcon = TUniqueAny<HICON, DestroyIconHandle>;
-using TUniqueModule = TUniqueAny<HMODULE, ReleaseModule>;
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class TWindowDC {

@@ -13,6 +13,7 @@ class TProcessWaiter : public TThread {
 public:
     // Starts waiting at once.
     TProcessWaiter(HANDLE ProcessHandle, HWND WindowHandle);
+    ~TProcessWaiter() override { WaitFor(); }
 
     HANDLE ProcessHandle() const { return FProcessHandle; }
 
