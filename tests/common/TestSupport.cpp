@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "framework/Component.h"
+
 TempFolder::TempFolder() {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
@@ -35,18 +37,39 @@ std::string TempFolder::MakeFolder(const std::string& Relative) const {
 }
 
 std::string TempFolder::Write(const std::string& Relative, const std::string& Bytes) const {
-    size_t slash = Relative.rfind('\\');
-    if (slash != std::string::npos)
-        MakeFolder(Relative.substr(0, slash));
-    std::string path = FPath + Relative;
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    WriteTextFile(FPath + Relative, Bytes);
+    return FPath + Relative;
+}
+
+void WriteTextFile(const std::string& Path, const std::string& Bytes) {
+    for (size_t slash = Path.find('\\', 3); slash != std::string::npos;
+         slash = Path.find('\\', slash + 1))
+        CreateDirectoryA(Path.substr(0, slash).c_str(), nullptr);
+    HANDLE f = CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + Path);
     DWORD written = 0;
     WriteFile(f, Bytes.data(), static_cast<DWORD>(Bytes.size()), &written, nullptr);
     CloseHandle(f);
-    return path;
+}
+
+std::string WriteConfigBesideProgram(const std::string& Content) {
+    std::string folder = TestProgramFolder() + "Autorun";
+    WriteTextFile(folder + "\\Autorun_en.ini", Content);
+    return folder;
+}
+
+void RecordFailures(std::vector<std::string>& Failures) {
+    SetExceptionHandler([&Failures](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            Failures.push_back(x.what());
+        } catch (...) {
+            Failures.push_back("unknown failure");
+        }
+    });
 }
 
 void RemoveTree(const std::string& Path) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -24,6 +25,15 @@ public:
 private:
     std::string FPath;
 };
+
+// Writes Bytes to the file at Path, making the folders on its way.
+void WriteTextFile(const std::string& Path, const std::string& Bytes);
+// The configuration file the launcher built into this test program reads:
+// Autorun\Autorun_en.ini beside the program. Returns the Autorun folder.
+std::string WriteConfigBesideProgram(const std::string& Content);
+// Failures that reach the application's error handling are added to Failures
+// instead of showing an error box.
+void RecordFailures(std::vector<std::string>& Failures);
 
 // Removes a folder and all it holds.
 void RemoveTree(const std::string& Path);

@@ -101,17 +101,9 @@ class AdministratorGate : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterLayoutClasses();
-        FConfigFolder = TestProgramFolder() + "Autorun";
-        RemoveTree(FConfigFolder);
-        CreateDirectoryA(FConfigFolder.c_str(), nullptr);
-        const std::string config = "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n"
-                                   "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\n"
-                                   "CLOSE=1\r\n";
-        HANDLE f = CreateFileA((FConfigFolder + "\\Autorun_en.ini").c_str(), GENERIC_WRITE, 0,
-                               nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD n;
-        WriteFile(f, config.data(), static_cast<DWORD>(config.size()), &n, nullptr);
-        CloseHandle(f);
+        FConfigFolder = WriteConfigBesideProgram(
+            "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n"
+            "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n");
         FSetupFolder = TestProgramFolder() + "Setup";
         RemoveTree(FSetupFolder);
         CreateDirectoryA(FSetupFolder.c_str(), nullptr);
@@ -119,21 +111,13 @@ protected:
         std::replace(probe.begin(), probe.end(), '/', '\\');
         CopyFileA(("Z:" + probe).c_str(), (FSetupFolder + "\\Probe.exe").c_str(), FALSE);
         FApp = std::make_unique<TApplication>();
-        SetExceptionHandler([this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                FFailures.push_back(x.what());
-            }
-        });
+        RecordFailures(FFailures);
         FApp->CreateForm(frmAutoRun);
         frmAutoRun->Show();
     }
     void TearDown() override {
         FApp.reset();
-        HANDLE f = CreateFileA((FSetupFolder + "\\release-all").c_str(), GENERIC_WRITE, 0, nullptr,
-                               CREATE_ALWAYS, 0, nullptr);
-        CloseHandle(f);
+        WriteTextFile(FSetupFolder + "\\release-all", "");
         Sleep(200);
         RemoveTree(FSetupFolder);
         RemoveTree(FConfigFolder);

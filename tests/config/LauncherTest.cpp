@@ -34,26 +34,12 @@ protected:
     }
     void TearDown() override { RemoveTree(FConfigFolder); }
 
-    void WriteConfig(const std::string& Content) {
-        CreateDirectoryA(FConfigFolder.c_str(), nullptr);
-        HANDLE f = CreateFileA((FConfigFolder + "\\Autorun_en.ini").c_str(), GENERIC_WRITE, 0,
-                               nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE);
-        DWORD n;
-        WriteFile(f, Content.data(), static_cast<DWORD>(Content.size()), &n, nullptr);
-        CloseHandle(f);
-    }
+    void WriteConfig(const std::string& Content) { WriteConfigBesideProgram(Content); }
 
     template <class F> void WithWindow(F Check) {
         TApplication app;
         std::vector<std::string> failures;
-        SetExceptionHandler([&](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                failures.push_back(x.what());
-            }
-        });
+        RecordFailures(failures);
         app.CreateForm(frmAutoRun);
         ASSERT_NE(frmAutoRun, nullptr);
         EXPECT_EQ(app.MainForm(), frmAutoRun);

@@ -77,23 +77,10 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterLayoutClasses();
-        FConfigFolder = TestProgramFolder() + "Autorun";
-        RemoveTree(FConfigFolder);
-        CreateDirectoryA(FConfigFolder.c_str(), nullptr);
-        HANDLE f = CreateFileA((FConfigFolder + "\\Autorun_en.ini").c_str(), GENERIC_WRITE, 0,
-                               nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD n;
-        WriteFile(f, Config, static_cast<DWORD>(strlen(Config)), &n, nullptr);
-        CloseHandle(f);
+        FConfigFolder = WriteConfigBesideProgram(Config);
 
         FApp = std::make_unique<TApplication>();
-        SetExceptionHandler([this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                FFailures.push_back(x.what());
-            }
-        });
+        RecordFailures(FFailures);
         FApp->CreateForm(frmAutoRun);
         Form().Show();
         for (TControl* b : Buttons())
