@@ -67,7 +67,7 @@ std::string Hex4(std::uint32_t Value) {
     return digits;
 }
 
-// Step 11: the first Precision of the four 16-bit parts of the file version,
+// The first Precision of the four 16-bit parts of the file version,
 // in unsigned decimal joined by "."; empty outside 1 to 4.
 std::string FormatVersion(std::int32_t Precision, std::uint32_t MS, std::uint32_t LS) {
     if (Precision < 1 || Precision > 4)
@@ -141,19 +141,19 @@ bool TVESKVersionInfo::QueryValue(const char* SubBlock) noexcept {
 }
 
 void TVESKVersionInfo::ReadVersionInfo() noexcept {
-    // 1. The size of the version block; 0 when the file has none or is missing.
+    // The size of the version block; 0 when the file has none or is missing.
     DWORD ignoredHandle = 0;
     FInfoSize = VersionApi().GetFileVersionInfoSizeA
                     ? VersionApi().GetFileVersionInfoSizeA(FFileName.c_str(), &ignoredHandle)
                     : 0;
     FInfoExists = FInfoSize != 0;
     try {
-        // 2. A fresh buffer of that size (none for size 0).
+        // A fresh buffer of that size (none for size 0).
         FBuffer.reset();
         if (FInfoSize != 0)
             FBuffer = std::make_unique_for_overwrite<std::byte[]>(FInfoSize);
 
-        // 3., 4. Load the block; stop when there is none.
+        // Load the block; stop when there is none.
         if (FInfoExists)
             FInfoExists = VersionApi().GetFileVersionInfoA(FFileName.c_str(), 0, FInfoSize,
                                                            FBuffer.get()) != FALSE;
@@ -162,20 +162,20 @@ void TVESKVersionInfo::ReadVersionInfo() noexcept {
             return;
         }
 
-        // 5., 6. The root value: the fixed file information.
+        // The root value: the fixed file information.
         if (!QueryValue("\\"))
             return;
         if (FValueLen > FInfoSize)
             return;
 
-        // 7. Copy it, never more than the record holds; a shorter value
+        // Copy it, never more than the record holds; a shorter value
         // leaves the rest of the record as it was.
         const std::size_t fixedBytes = std::min<std::size_t>(FValueLen, sizeof FFixedInfo);
         if (!InsideBuffer(FValuePtr, fixedBytes))
             return;
         std::memcpy(&FFixedInfo, FValuePtr, fixedBytes);
 
-        // 8., 9. The first entry of the translation array: language in the
+        // The first entry of the translation array: language in the
         // low, code page in the high 16 bits. An array without a whole entry
         // counts as no translation table.
         if (!QueryValue("\\VarFileInfo\\Translation"))
@@ -187,16 +187,16 @@ void TVESKVersionInfo::ReadVersionInfo() noexcept {
         FLanguage = static_cast<std::int32_t>(entry & 0xFFFF);
         FCharSet = static_cast<std::int32_t>(entry >> 16);
 
-        // 10. The string-table key, for example 040904E4.
+        // The string-table key, for example 040904E4.
         FLangHex = Hex4(static_cast<std::uint32_t>(FLanguage));
         FCharSetHex = Hex4(static_cast<std::uint32_t>(FCharSet));
         FTranslation = FLangHex + FCharSetHex;
 
-        // 11. The dotted file version (never the product version).
+        // The dotted file version (never the product version).
         FVersionString =
             FormatVersion(FVersionPrecision, FFixedInfo.FileVersionMS, FFixedInfo.FileVersionLS);
     } catch (...) {
-        // 12. Memory exhausted or any other failure: no buffer, no report.
+        // Memory exhausted or any other failure: no buffer, no report.
         FBuffer.reset();
     }
 }

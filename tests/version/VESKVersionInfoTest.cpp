@@ -526,7 +526,7 @@ TEST(VESKVersionInfoFailure, MemoryExhaustedWhileReadingLeavesNoBuffer) {
             Fixture("verinfo_de.exe")); // noexcept: a leak of bad_alloc would end the program
     }
     EXPECT_FALSE(Peer::HasBuffer(vi));
-    EXPECT_TRUE(vi.InfoExists()); // step 1 found a block; loading it never happened
+    EXPECT_TRUE(vi.InfoExists()); // the size query found a block; loading it never happened
     EXPECT_EQ(vi.VersionString(), "");
     EXPECT_EQ(vi.GetValue("ProductName"), "");
     EXPECT_EQ(vi.GetValue("FileVersion"), "");
