@@ -95,7 +95,8 @@ protected:
     virtual TElButtonState GlyphStateFor() const { return FState; }
     // The caption font of this paint; Owner keeps a font made just for it.
     virtual HFONT CaptionFont(const TPaintState& S, TUniqueFont& Owner);
-    virtual void DrawFocus(HDC DC, const TPaintState& S, const RECT& TextBounds);
+    // Where the dotted focus rectangle goes.
+    virtual RECT FocusRect(const TPaintState& S, const RECT& TextBounds) const;
     void PaintParentBeneath(HDC DC);
 
     bool Inside(int X, int Y) const;

@@ -31,15 +31,11 @@ HFONT TCustomElPopupButton::CaptionFont(const TPaintState&, TUniqueFont&) {
     return Font().Handle();
 }
 
-void TCustomElPopupButton::DrawFocus(HDC DC, const TPaintState& S, const RECT&) {
+RECT TCustomElPopupButton::FocusRect(const TPaintState& S, const RECT&) const {
     RECT f = S.R;
     f.right -= S.ArrowW;
     InflateRect(&f, -2, -2);
-    COLORREF oldText = SetTextColor(DC, GetSysColor(COLOR_WINDOWFRAME));
-    COLORREF oldBk = SetBkColor(DC, GetSysColor(COLOR_BTNFACE));
-    DrawFocusRect(DC, &f);
-    SetBkColor(DC, oldBk);
-    SetTextColor(DC, oldText);
+    return f;
 }
 
 void TCustomElPopupButton::Paint() {
@@ -69,15 +65,15 @@ void TCustomElPopupButton::Paint() {
                 FState == TElButtonState::bsExclusive;
     s.Hot = FMouseInControl || FMouseInArrow;
     s.Focused = HandleAllocated() && GetFocus() == Handle();
-    auto moneyFlatColour = [&] {
-        return s.Pressed                                       ? MoneyFlatDownColor()
+    auto moneyFlatColour = [&](bool Pressed) {
+        return Pressed                                         ? MoneyFlatDownColor()
                : s.Hot && FState != TElButtonState::bsDisabled ? MoneyFlatActiveColor()
                                                                : MoneyFlatInactiveColor();
     };
 
     if (Default() && DrawDefaultFrame()) {
         FrameInColour(b, s.R,
-                      MoneyFlat()   ? moneyFlatColour()
+                      MoneyFlat()   ? moneyFlatColour(s.Pressed)
                       : OldStyled() ? TColor(clSystemColor | COLOR_3DDKSHADOW)
                                     : clBtnShadow);
         InflateRect(&s.R, -1, -1);
@@ -89,13 +85,13 @@ void TCustomElPopupButton::Paint() {
     }
     if (Flat()) {
         if (MoneyFlat())
-            FrameInColour(b, s.R, moneyFlatColour());
+            FrameInColour(b, s.R, moneyFlatColour(s.Pressed));
         else if ((s.Pressed || (s.Hot && FState != TElButtonState::bsDisabled) || s.Focused) &&
                  ShowBorder())
             DrawButtonFrame(b, s.R, false, s.Pressed, shadowFace, ThinFrame());
     } else if (ShowBorder()) {
         if (MoneyFlat())
-            FrameInColour(b, s.R, moneyFlatColour());
+            FrameInColour(b, s.R, moneyFlatColour(s.Pressed));
         else {
             bool full =
                 (OldStyled() || (!s.Pressed && (FMouseInControl || s.Focused))) && !ThinFrame();
@@ -107,20 +103,14 @@ void TCustomElPopupButton::Paint() {
         RECT arrow{s.R.right, 0, s.R.right + s.ArrowW, client.bottom};
         if (Default() && DrawDefaultFrame())
             InflateRect(&arrow, 0, -1);
-        if (ShowBorder() && !MoneyFlat() &&
-            (!Flat() || s.Hot || FState == TElButtonState::bsExclusive ||
-             FState == TElButtonState::bsArrowDown))
+        bool arrowPressed =
+            FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown;
+        if (ShowBorder() && MoneyFlat())
+            FrameInColour(b, arrow, moneyFlatColour(arrowPressed));
+        else if (ShowBorder() && (!Flat() || s.Hot || FState == TElButtonState::bsExclusive ||
+                                  FState == TElButtonState::bsArrowDown))
             DrawButtonFrame(b, arrow, (FMouseInArrow || OldStyled()) && !ThinFrame() && !FDown,
-                            FState == TElButtonState::bsDown ||
-                                FState == TElButtonState::bsArrowDown,
-                            shadowFace, ThinFrame());
-        else if (ShowBorder() && MoneyFlat())
-            FrameInColour(b, arrow,
-                          FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown
-                              ? MoneyFlatDownColor()
-                          : s.Hot && FState != TElButtonState::bsDisabled
-                              ? MoneyFlatActiveColor()
-                              : MoneyFlatInactiveColor());
+                            arrowPressed, shadowFace, ThinFrame());
         DrawArrow(b, arrow, Font().Color(), FState != TElButtonState::bsDisabled);
     }
 
@@ -138,8 +128,12 @@ void TCustomElPopupButton::Paint() {
         true, FMultiLine, s.Focused && ShowFocus(), ShowGlyph(), ShowText(), s.TextArrowW,
         TextDrawType(), Color(), ParentFont() && Theme() != nullptr, Theme(), 1, 0);
 
-    if (s.Focused && ShowFocus())
-        DrawFocus(b, s, textBounds);
+    if (s.Focused && ShowFocus()) {
+        RECT f = FocusRect(s, textBounds);
+        SetTextColor(b, GetSysColor(COLOR_WINDOWFRAME));
+        SetBkColor(b, GetSysColor(COLOR_BTNFACE));
+        DrawFocusRect(b, &f);
+    }
 
     BitBlt(target, 0, 0, client.right, client.bottom, b, 0, 0, SRCCOPY);
 }

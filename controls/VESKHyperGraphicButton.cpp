@@ -39,14 +39,6 @@ HFONT TVESKHyperGraphicButton::CaptionFont(const TPaintState& S, TUniqueFont& Ow
     return Owner.get();
 }
 
-void TVESKHyperGraphicButton::DrawFocus(HDC DC, const TPaintState&, const RECT& TextBounds) {
-    COLORREF oldText = SetTextColor(DC, GetSysColor(COLOR_WINDOWFRAME));
-    COLORREF oldBk = SetBkColor(DC, GetSysColor(COLOR_BTNFACE));
-    DrawFocusRect(DC, &TextBounds);
-    SetBkColor(DC, oldBk);
-    SetTextColor(DC, oldText);
-}
-
 bool TVESKHyperGraphicButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     if (SameText(PropName, "HotTracking"))
         SetHotTracking(Value.AsBoolean());

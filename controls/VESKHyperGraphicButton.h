@@ -18,7 +18,8 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     POINT PressedShift(const TPaintState& S) const override;
     HFONT CaptionFont(const TPaintState& S, TUniqueFont& Owner) override;
-    void DrawFocus(HDC DC, const TPaintState& S, const RECT& TextBounds) override;
+    // Around the caption, not the button's edges.
+    RECT FocusRect(const TPaintState&, const RECT& TextBounds) const override { return TextBounds; }
 
 private:
     bool FHotTracking = true;

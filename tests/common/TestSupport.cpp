@@ -72,6 +72,13 @@ void RecordFailures(std::vector<std::string>& Failures) {
     });
 }
 
+std::string WindowsPath(std::string UnixPath) {
+    for (char& c : UnixPath)
+        if (c == '/')
+            c = '\\';
+    return "Z:" + UnixPath;
+}
+
 void RemoveTree(const std::string& Path) {
     std::string folder = Path.back() == '\\' ? Path : Path + "\\";
     WIN32_FIND_DATAA fd;

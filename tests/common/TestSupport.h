@@ -35,6 +35,9 @@ std::string WriteConfigBesideProgram(const std::string& Content);
 // instead of showing an error box.
 void RecordFailures(std::vector<std::string>& Failures);
 
+// The Windows path of a file of the build, which names it by its Unix path.
+std::string WindowsPath(std::string UnixPath);
+
 // Removes a folder and all it holds.
 void RemoveTree(const std::string& Path);
 // The folder of the running test program, ending in a backslash.

@@ -107,9 +107,7 @@ protected:
         FSetupFolder = TestProgramFolder() + "Setup";
         RemoveTree(FSetupFolder);
         CreateDirectoryA(FSetupFolder.c_str(), nullptr);
-        std::string probe = PROBE_EXE;
-        std::replace(probe.begin(), probe.end(), '/', '\\');
-        CopyFileA(("Z:" + probe).c_str(), (FSetupFolder + "\\Probe.exe").c_str(), FALSE);
+        CopyFileA(WindowsPath(PROBE_EXE).c_str(), (FSetupFolder + "\\Probe.exe").c_str(), FALSE);
         FApp = std::make_unique<TApplication>();
         RecordFailures(FFailures);
         FApp->CreateForm(frmAutoRun);

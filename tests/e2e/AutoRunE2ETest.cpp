@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string WindowsPath(std::string UnixPath) {
-    for (char& c : UnixPath)
-        if (c == '/')
-            c = '\\';
-    return "Z:" + UnixPath;
-}
-
 // The two-letter language the launcher should pick in this run's locale.
 std::string ExpectedLanguage() {
     const char* l = std::getenv("EXPECTED_LANGUAGE");

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string WindowsPath(std::string UnixPath) {
-    std::replace(UnixPath.begin(), UnixPath.end(), '/', '\\');
-    return "Z:" + UnixPath;
-}
-
 std::string ReadFile(const std::string& Path) {
     HANDLE f = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
