@@ -11,7 +11,7 @@
 
 #include "controls/ElBtnCtl.h"
 #include "framework/Graphics.h"
-#include "framework/Handles.h"
+#include "core/Handles.h"
 #include "framework/Themes.h"
 
 enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };

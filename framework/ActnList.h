@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Component.h"
+#include "core/Component.h"
 
 class TControl;
 class TWinControl;

@@ -1,8 +1,9 @@
 #include "framework/Classes.h"
 
-#include "framework/Component.h"
-
 #include <windows.h>
+
+#include "core/Component.h"
+#include "core/Platform.h"
 
 int TStringList::Add(const std::string& S) {
     FStrings.push_back(S);
@@ -21,20 +22,6 @@ int TStringList::IndexOf(const std::string& S) const {
             return i;
     }
     return -1;
-}
-
-std::string SysErrorMessage(DWORD Error) {
-    char* text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, Error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string s(text ? text : "", n);
-    if (text)
-        LocalFree(text);
-    while (!s.empty() &&
-           (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.'))
-        s.pop_back();
-    return s;
 }
 
 TThread::TThread() {

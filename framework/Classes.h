@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Handles.h"
+#include "core/Handles.h"
 
 class TStringList {
 public:
@@ -56,6 +56,3 @@ private:
     TUniqueHandle FHandle;
     bool FStarted = false;
 };
-
-// The platform's text for an error code, without its trailing line break.
-std::string SysErrorMessage(DWORD Error);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/ActnList.h"
-#include "framework/Component.h"
+#include "core/Component.h"
 #include "framework/Graphics.h"
 #include "framework/Messages.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/Handles.h"
+#include "core/Handles.h"
 
 class TLayoutValue;
 

@@ -61,7 +61,9 @@ private:
             Expect('=');
             TLayoutValue value = ReadValue(prop);
             try {
-                if (!target->SetProperty(prop, value))
+                if (SameText(prop, "Name"))
+                    target->SetName(value.AsString());
+                else if (!target->SetProperty(prop, value))
                     Fail(line, "unknown property " + prop + " of " + target->Name());
             } catch (const Exception& e) {
                 if (e.Message().rfind("Layout error", 0) == 0)

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Component.h"
+#include "core/Component.h"
 
 class TLayoutValue {
 public:

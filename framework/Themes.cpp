@@ -1,6 +1,6 @@
 #include "framework/Themes.h"
 
-#include <string>
+#include "core/Platform.h"
 
 namespace Themes {
 
@@ -27,41 +27,22 @@ struct TThemeLibrary {
     GetThemeSysSizeFn SysSize = nullptr;
 };
 
-template <class F> void Resolve(HMODULE Module, const char* Name, F& Entry) {
-    Entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
-}
-
-// A DLL of the same name beside the program (on the medium) must never be
-// picked up, so only the full path into the system folder is tried.
-HMODULE LoadFromSystemFolder() {
-    char folder[MAX_PATH];
-    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    std::string path(folder, length);
-    if (path.back() != '\\')
-        path += '\\';
-    path += "uxtheme.dll";
-    return LoadLibraryA(path.c_str());
-}
-
 TThemeLibrary LoadLibraryOnce() {
     TThemeLibrary lib;
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!GetVersionExA(&version) || !PlatformHasThemes(version))
+    OSVERSIONINFOA version;
+    if (!ReadWindowsVersion(version) || !PlatformHasThemes(version))
         return lib;
     // Kept for the process's life: theme handles may outlive any one window.
-    lib.Module = LoadFromSystemFolder();
+    lib.Module = LoadSystemLibrary("uxtheme.dll");
     if (!lib.Module)
         return lib;
-    Resolve(lib.Module, "OpenThemeData", lib.Open);
-    Resolve(lib.Module, "CloseThemeData", lib.Close);
-    Resolve(lib.Module, "DrawThemeEdge", lib.Edge);
-    Resolve(lib.Module, "DrawThemeBackground", lib.Background);
-    Resolve(lib.Module, "DrawThemeText", lib.Text);
-    Resolve(lib.Module, "GetThemeTextExtent", lib.TextExtent);
-    Resolve(lib.Module, "GetThemeSysSize", lib.SysSize);
+    ResolveEntry(lib.Module, "OpenThemeData", lib.Open);
+    ResolveEntry(lib.Module, "CloseThemeData", lib.Close);
+    ResolveEntry(lib.Module, "DrawThemeEdge", lib.Edge);
+    ResolveEntry(lib.Module, "DrawThemeBackground", lib.Background);
+    ResolveEntry(lib.Module, "DrawThemeText", lib.Text);
+    ResolveEntry(lib.Module, "GetThemeTextExtent", lib.TextExtent);
+    ResolveEntry(lib.Module, "GetThemeSysSize", lib.SysSize);
     return lib;
 }
 
@@ -73,9 +54,7 @@ const TThemeLibrary& Library() {
 } // namespace
 
 bool PlatformHasThemes(const OSVERSIONINFOA& Version) {
-    return Version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
-           (Version.dwMajorVersion > 5 ||
-            (Version.dwMajorVersion == 5 && Version.dwMinorVersion >= 1));
+    return IsNTPlatform(Version) && VersionAtLeast(Version, 5, 1);
 }
 
 bool ThemesAvailable() {

@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include "core/Platform.h"
 #include "framework/Dialogs.h"
 #include "framework/Layout.h"
 #include "support/VESKNTSecurity.h"
@@ -42,15 +43,7 @@ std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
 }
 
 std::string ExecutableFolder() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::string path = ExecutablePath();
     size_t slash = path.find_last_of("\\:");
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     if (folder.empty() || folder.back() != '\\')
@@ -150,13 +143,6 @@ void TfrmAutoRun::LaunchTarget(const std::string& Path, bool NeedsAdmin) {
         return;
     }
     ShellOpen(Path);
-}
-
-bool TfrmAutoRun::IsWinNT() const {
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    GetVersionExA(&info);
-    return info.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
 void TfrmAutoRun::ShellOpen(const std::string& Path) {

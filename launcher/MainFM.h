@@ -57,7 +57,6 @@ private:
     bool IsWebAddress(const std::string& Path) const;
     std::string ResolvePath(const std::string& Path) const;
     void LaunchTarget(const std::string& Path, bool NeedsAdmin);
-    bool IsWinNT() const;
     void ShellOpen(const std::string& Path);
     void TrackProcess(const std::string& Path, HANDLE ProcessHandle);
     void LoadWebPackages();

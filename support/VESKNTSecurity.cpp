@@ -9,8 +9,9 @@
 #include <new>
 #include <string>
 
-#include "framework/Component.h"
-#include "framework/Handles.h"
+#include "core/Exception.h"
+#include "core/Handles.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -31,13 +32,9 @@ void CloseToken(HANDLE Token) {
 void ReleaseSid(PSID Sid) {
     gApi->FreeSid(Sid);
 }
-void ReleaseLocal(char* Text) {
-    LocalFree(Text);
-}
 
 using TUniqueToken = TUniqueAny<HANDLE, CloseToken>;
 using TUniqueSid = TUniqueAny<PSID, ReleaseSid>;
-using TUniqueLocalText = TUniqueAny<char*, ReleaseLocal>;
 using TBuffer = std::unique_ptr<std::byte[]>;
 
 // The token that judges the caller: the thread's own when it impersonates,
@@ -91,23 +88,6 @@ TUniqueSid MakeAdministratorsSid() {
     return TUniqueSid(sid);
 }
 
-// The system's text for an error code, at most 255 characters, without the
-// trailing line break, blanks and full stop; empty when there is none.
-std::string SystemMessage(DWORD Code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, Code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    const TUniqueLocalText owner(text);
-    if (length == 0 || !text)
-        return {};
-    std::string message(text, std::min<DWORD>(length, 255));
-    while (!message.empty() &&
-           (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
-        message.pop_back();
-    return message;
-}
-
 // Whether the token runs elevated; throws when that cannot be read.
 bool IsElevated(HANDLE Token) {
     DWORD size = 0;
@@ -121,7 +101,7 @@ bool IsElevated(HANDLE Token) {
     DWORD returned = 0;
     if (!gApi->GetTokenInformation(Token, TokenElevation, buffer.get(), room, &returned)) {
         const DWORD error = GetLastError();
-        throw Exception("Error raised from call. " + SystemMessage(error));
+        throw Exception("Error raised from call. " + SysErrorMessage(error));
     }
     TOKEN_ELEVATION elevation;
     std::memcpy(&elevation, buffer.get(), sizeof elevation);
@@ -143,11 +123,11 @@ TSecurityApiScope::~TSecurityApiScope() {
 }
 
 bool IsVistaOrLater() {
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    if (!gApi->GetVersionExA(&info))
+    OSVERSIONINFOA info;
+    if (!ReadWindowsVersion(info, gApi->GetVersionExA))
         return false;
-    return info.dwPlatformId >= VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
+    // A later platform family counts as NT here.
+    return info.dwPlatformId >= VER_PLATFORM_WIN32_NT && VersionAtLeast(info, 6, 0);
 }
 
 bool IsAdmin(bool CheckElevation) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/Platform.h"
+
 namespace {
 
 // version.dll is not among the libraries the loader always takes from the
@@ -18,46 +20,20 @@ struct TVersionApi {
     decltype(&::VerQueryValueA) VerQueryValueA = nullptr;
 };
 
-template <class F> void Resolve(HMODULE Library, const char* Name, F& Function) {
-    Function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Library, Name)));
-}
-
 const TVersionApi& VersionApi() {
     static const TVersionApi api = [] {
         TVersionApi a;
-        char folder[MAX_PATH];
-        UINT n = GetSystemDirectoryA(folder, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH)
-            return a;
-        HMODULE library = LoadLibraryA((std::string(folder, n) + "\\version.dll").c_str());
+        HMODULE library = LoadSystemLibrary("version.dll");
         if (!library)
             return a; // no version information can be read; stays loaded otherwise
-        Resolve(library, "GetFileVersionInfoSizeA", a.GetFileVersionInfoSizeA);
-        Resolve(library, "GetFileVersionInfoA", a.GetFileVersionInfoA);
-        Resolve(library, "VerQueryValueA", a.VerQueryValueA);
+        ResolveEntry(library, "GetFileVersionInfoSizeA", a.GetFileVersionInfoSizeA);
+        ResolveEntry(library, "GetFileVersionInfoA", a.GetFileVersionInfoA);
+        ResolveEntry(library, "VerQueryValueA", a.VerQueryValueA);
         if (!a.GetFileVersionInfoSizeA || !a.GetFileVersionInfoA || !a.VerQueryValueA)
             a = TVersionApi{};
         return a;
     }();
     return api;
-}
-
-// The full path of the running executable; empty when it cannot be had.
-std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) { // a full buffer means the path may have been cut
-            path.resize(length);
-            return path;
-        }
-        if (path.size() >= 32768) // longer than any Windows path
-            return {};
-        path.resize(path.size() * 2);
-    }
 }
 
 // Value as exactly 4 upper-case hexadecimal digits, zero-padded.

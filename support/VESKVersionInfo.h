@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/Component.h"
+#include "core/Component.h"
 
 // Copy of the platform's fixed file information (VS_FIXEDFILEINFO), in its order.
 struct TVSFixedFileInfo {

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "framework/Component.h"
+#include "core/Exception.h"
+#include "core/Platform.h"
 
 TempFolder::TempFolder() {
     char base[MAX_PATH];
@@ -101,10 +102,8 @@ void RemoveTree(const std::string& Path) {
 }
 
 std::string TestProgramFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    return s.substr(0, s.rfind('\\') + 1);
+    std::string path = ExecutablePath();
+    return path.substr(0, path.rfind('\\') + 1);
 }
 
 int GdiObjectCount() {

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "framework/Handles.h"
+#include "core/Handles.h"
 
 class TPixelCanvas {
 public:

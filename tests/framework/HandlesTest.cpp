@@ -6,9 +6,9 @@
 
 #include <atomic>
 
+#include "core/Exception.h"
+#include "core/Handles.h"
 #include "framework/Classes.h"
-#include "framework/Component.h"
-#include "framework/Handles.h"
 
 namespace {
 

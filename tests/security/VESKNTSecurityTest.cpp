@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Component.h"
+#include "core/Exception.h"
 
 // ---------------------------------------------------------------------------
 // Buffer accounting: the unit's buffers come from new[], logged while a fake

@@ -2,10 +2,10 @@
 // Owned components: an owner frees what it owns, last created first.
 
 #include <any>
-#include <exception>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "core/Exception.h"
 
 class TComponent;
 class TLayoutValue;
@@ -14,17 +14,6 @@ enum class TOperation { opInsert, opRemove };
 
 // Component state flags.
 enum : unsigned { csLoading = 1, csDestroying = 2 };
-
-// Raised for every failure the framework reports; its text is shown to the user.
-class Exception : public std::exception {
-public:
-    explicit Exception(std::string message) : FMessage(std::move(message)) {}
-    const char* what() const noexcept override { return FMessage.c_str(); }
-    const std::string& Message() const { return FMessage; }
-
-private:
-    std::string FMessage;
-};
 
 class TObject {
 public:
@@ -62,6 +51,8 @@ public:
     virtual void Loaded();
 
     // Applies one stored property; false when the class has no such property.
+    // The layout reader (framework/Layout.h) defines the values and names the
+    // components itself; the base class has no properties of its own.
     virtual bool SetProperty(const std::string& PropName, const TLayoutValue& Value);
 
     // Called by the layout reader: the enclosing object of a nested one.
@@ -89,13 +80,6 @@ private:
     std::vector<TComponent*> FComponents;
     unsigned FComponentState = 0;
 };
-
-// Where failures that escape a handler go. No C++ exception may cross a Win32
-// callback: window procedures and thread entries catch and call
-// HandleException, which the application object directs to its error box.
-using TExceptionHandler = std::function<void(std::exception_ptr)>;
-void SetExceptionHandler(TExceptionHandler Handler);
-void HandleException(std::exception_ptr Failure);
 
 // Case-insensitive comparison of 8-bit names (A to Z only), as identifiers compare.
 bool SameText(const std::string& A, const std::string& B);

@@ -1,30 +1,12 @@
-#include "framework/Component.h"
+#include "core/Component.h"
 
 #include <algorithm>
-
-#include "framework/Layout.h"
 
 bool SameText(const std::string& A, const std::string& B) {
     auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [&](char x, char y) {
                return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
            });
-}
-
-namespace {
-TExceptionHandler& ExceptionHandler() {
-    static TExceptionHandler handler;
-    return handler;
-}
-} // namespace
-
-void SetExceptionHandler(TExceptionHandler Handler) {
-    ExceptionHandler() = std::move(Handler);
-}
-
-void HandleException(std::exception_ptr Failure) {
-    if (ExceptionHandler())
-        ExceptionHandler()(Failure);
 }
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -56,11 +38,7 @@ void TComponent::Loaded() {
     FComponentState &= ~csLoading;
 }
 
-bool TComponent::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (SameText(PropName, "Name")) {
-        SetName(Value.AsString());
-        return true;
-    }
+bool TComponent::SetProperty(const std::string&, const TLayoutValue&) {
     return false;
 }
 

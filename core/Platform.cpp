@@ -1,0 +1,76 @@
+#include "core/Platform.h"
+
+#include <algorithm>
+
+#include "core/Handles.h"
+
+std::string ExecutablePath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) { // a full buffer means the path may have been cut
+            path.resize(length);
+            return path;
+        }
+        if (path.size() >= 32768) // longer than any Windows path
+            return {};
+        path.resize(path.size() * 2);
+    }
+}
+
+HMODULE LoadSystemLibrary(const char* FileName) {
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    std::string path(folder, length);
+    if (path.back() != '\\')
+        path += '\\';
+    path += FileName;
+    return LoadLibraryA(path.c_str());
+}
+
+namespace {
+void ReleaseLocal(char* Text) {
+    LocalFree(Text);
+}
+using TUniqueLocalText = TUniqueAny<char*, ReleaseLocal>;
+} // namespace
+
+std::string SysErrorMessage(DWORD Error) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, Error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const TUniqueLocalText owner(text);
+    if (length == 0 || !text)
+        return {};
+    std::string message(text, std::min<DWORD>(length, 255));
+    while (!message.empty() &&
+           (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
+        message.pop_back();
+    return message;
+}
+
+bool ReadWindowsVersion(OSVERSIONINFOA& Info, TVersionQuery Query) {
+    Info = OSVERSIONINFOA{};
+    Info.dwOSVersionInfoSize = sizeof Info;
+    return Query(&Info) != FALSE;
+}
+
+bool IsNTPlatform(const OSVERSIONINFOA& Info) {
+    return Info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+bool VersionAtLeast(const OSVERSIONINFOA& Info, DWORD Major, DWORD Minor) {
+    return Info.dwMajorVersion > Major ||
+           (Info.dwMajorVersion == Major && Info.dwMinorVersion >= Minor);
+}
+
+bool IsWinNT() {
+    OSVERSIONINFOA info;
+    return ReadWindowsVersion(info) && IsNTPlatform(info);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What every layer asks of the system itself: the running program's path,
+// libraries from the system folder, error texts and the version.
+
+#include <windows.h>
+
+#include <string>
+
+// The full path of the running executable; empty when it cannot be had.
+std::string ExecutablePath();
+
+// Loads a system DLL by its full path in the system folder, so that a file of
+// the same name beside the program (on the medium) is never picked up;
+// nullptr when it cannot be loaded.
+HMODULE LoadSystemLibrary(const char* FileName);
+
+// Entry := the function Name of Module, or nullptr when the module lacks it.
+template <class F> void ResolveEntry(HMODULE Module, const char* Name, F& Entry) {
+    Entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
+}
+
+// The system's text for an error code, at most 255 characters, without the
+// trailing line break, blanks and full stop; empty when there is none.
+std::string SysErrorMessage(DWORD Error);
+
+// Fills Info with the system's version through Query (the platform's own
+// call, or a test's stand-in); false when it cannot be read.
+using TVersionQuery = BOOL(WINAPI*)(LPOSVERSIONINFOA Info);
+bool ReadWindowsVersion(OSVERSIONINFOA& Info, TVersionQuery Query = ::GetVersionExA);
+// The NT platform family.
+bool IsNTPlatform(const OSVERSIONINFOA& Info);
+// The version number is Major.Minor or later, whatever the platform.
+bool VersionAtLeast(const OSVERSIONINFOA& Info, DWORD Major, DWORD Minor);
+// The running system is of the NT family.
+bool IsWinNT();
