@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <random>
 
-#include "tests/common/TestSupport.h"
+#include "tests/common/LauncherProcess.h"
 
 namespace {
 
@@ -32,29 +32,9 @@ const POINT ExitButton{330 + 35, 279 + 11};
 const POINT RequirementsLink{14 + 30, 249 + 9};
 const POINT DocumentationLink{14 + 30, 266 + 9};
 
-struct Search {
-    DWORD pid;
-    const char* cls;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND Wnd, LPARAM Param) {
-    auto* s = reinterpret_cast<Search*>(Param);
-    DWORD pid;
-    GetWindowThreadProcessId(Wnd, &pid);
-    char cls[64];
-    GetClassNameA(Wnd, cls, sizeof cls);
-    if (pid == s->pid && (s->cls ? strcmp(cls, s->cls) == 0 : strcmp(cls, "#32770") != 0)) {
-        s->found = Wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-class Medium : public TempFolder {
+class Medium : public TMedium {
 public:
-    Medium() {
-        CopyFileA(WindowsPath(AUTORUN_EXE).c_str(), (Path() + "AutoRun.exe").c_str(), FALSE);
+    Medium() : TMedium(AUTORUN_EXE) {
         MakeFolder("Setup");
         for (const char* name : {"Setup\\Setup.exe", "Setup\\Other.exe", "Probe.exe"})
             CopyFileA(WindowsPath(PROBE_EXE).c_str(), (Path() + name).c_str(), FALSE);
@@ -96,57 +76,20 @@ public:
     }
 };
 
-// Polls Condition until it holds or Ms have passed; answers its last value.
-template <class F> auto WaitUntil(F Condition, int Ms) {
-    for (int waited = 0;; waited += 20) {
-        if (auto v = Condition(); v || waited >= Ms)
-            return v;
-        Sleep(20);
-    }
-}
-
-class Launcher {
+class Launcher : public TLauncherProcess {
 public:
-    explicit Launcher(const Medium& M) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        std::string exe = M.Path() + "AutoRun.exe";
-        std::string cmd = "\"" + exe + "\"";
-        if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            M.Path().c_str(), &si, &FProcess))
-            throw std::runtime_error("cannot start the launcher");
-        FWindow = WaitUntil([&] { return Find("TfrmAutoRun"); }, 8000);
+    explicit Launcher(const Medium& M) : TLauncherProcess(M.Exe()) {
+        FWindow = WaitUntil([&] { return FindWindowOf("TfrmAutoRun"); }, 8000);
         if (!FWindow)
             throw std::runtime_error("the launcher shows no window");
         Sleep(300);
-    }
-    ~Launcher() {
-        if (!Ended())
-            TerminateProcess(FProcess.hProcess, 1);
-        CloseHandle(FProcess.hThread);
-        CloseHandle(FProcess.hProcess);
     }
 
     template <class F> static auto WaitFor(F Condition, int Ms = 8000) {
         return WaitUntil(Condition, Ms);
     }
-    HWND Find(const char* Cls) const {
-        Search s{FProcess.dwProcessId, Cls, nullptr};
-        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&s));
-        return s.found;
-    }
     // The shell's or the launcher's message box, if one is open.
-    HWND MessageBox() const { return Find("#32770"); }
-    std::string TextOf(HWND Wnd) const {
-        char text[512];
-        return std::string(text, GetWindowTextA(Wnd, text, sizeof text));
-    }
-    std::string BoxText(HWND Box) const {
-        std::string all;
-        for (HWND c = GetWindow(Box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            all += TextOf(c) + "|";
-        return all;
-    }
+    HWND MessageBox() const { return FindWindowOf("#32770"); }
     void CloseBox(HWND Box) const {
         PostMessageA(Box, WM_COMMAND, IDOK, 0);
         WaitFor([&] { return !IsWindow(Box); }, 3000);
@@ -172,10 +115,6 @@ public:
         Sleep(300);
     }
     bool Visible() const { return IsWindowVisible(FWindow) != 0; }
-    bool Ended() const { return WaitForSingleObject(FProcess.hProcess, 0) == WAIT_OBJECT_0; }
-    bool EndsWithin(int Ms) const {
-        return WaitForSingleObject(FProcess.hProcess, Ms) == WAIT_OBJECT_0;
-    }
     // Handle and thread counts of the launcher process, as the system reports them.
     std::pair<ULONG, ULONG> HandlesAndThreads() const {
         using Query = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
@@ -188,7 +127,7 @@ public:
             return {0, 0};
         for (size_t offset = 0;;) {
             auto* info = reinterpret_cast<SYSTEM_PROCESS_INFORMATION*>(buffer.data() + offset);
-            if (reinterpret_cast<UINT_PTR>(info->UniqueProcessId) == FProcess.dwProcessId)
+            if (reinterpret_cast<UINT_PTR>(info->UniqueProcessId) == ProcessId())
                 return {info->HandleCount, info->NumberOfThreads};
             if (!info->NextEntryOffset)
                 return {0, 0};
@@ -198,7 +137,6 @@ public:
     HWND Window() const { return FWindow; }
 
 private:
-    PROCESS_INFORMATION FProcess{};
     HWND FWindow = nullptr;
 };
 

@@ -1,0 +1,76 @@
+#include "tests/common/LauncherProcess.h"
+
+#include <cstring>
+#include <stdexcept>
+
+std::string WindowText(HWND Wnd) {
+    char text[512];
+    return std::string(text, GetWindowTextA(Wnd, text, sizeof text));
+}
+
+std::string WindowClass(HWND Wnd) {
+    char name[128];
+    return std::string(name, GetClassNameA(Wnd, name, sizeof name));
+}
+
+TMedium::TMedium(const std::string& BuiltExe) : FExe(Path() + "AutoRun.exe") {
+    if (!CopyFileA(WindowsPath(BuiltExe).c_str(), FExe.c_str(), FALSE))
+        throw std::runtime_error("cannot copy the launcher");
+}
+
+TLauncherProcess::TLauncherProcess(const std::string& Exe, int ShowCommand) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    if (ShowCommand >= 0) {
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = static_cast<WORD>(ShowCommand);
+    }
+    std::string cmd = "\"" + Exe + "\"";
+    std::string folder = Exe.substr(0, Exe.rfind('\\') + 1);
+    if (!CreateProcessA(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &si, &FProcess))
+        throw std::runtime_error("cannot start " + Exe);
+}
+
+TLauncherProcess::~TLauncherProcess() {
+    if (!Ended())
+        TerminateProcess(FProcess.hProcess, 1);
+    CloseHandle(FProcess.hThread);
+    CloseHandle(FProcess.hProcess);
+}
+
+bool TLauncherProcess::EndsWithin(int Ms) const {
+    return WaitForSingleObject(FProcess.hProcess, Ms) == WAIT_OBJECT_0;
+}
+
+DWORD TLauncherProcess::ExitCode() const {
+    DWORD code = 0;
+    GetExitCodeProcess(FProcess.hProcess, &code);
+    return code;
+}
+
+namespace {
+struct TWindowSearch {
+    DWORD Pid;
+    const char* Cls;
+    bool VisibleOnly;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchWindow(HWND Wnd, LPARAM Param) {
+    auto* s = reinterpret_cast<TWindowSearch*>(Param);
+    DWORD pid;
+    GetWindowThreadProcessId(Wnd, &pid);
+    if (pid != s->Pid || (s->VisibleOnly && !IsWindowVisible(Wnd)) ||
+        (s->Cls && WindowClass(Wnd) != s->Cls))
+        return TRUE;
+    s->Found = Wnd;
+    return FALSE;
+}
+} // namespace
+
+HWND TLauncherProcess::FindWindowOf(const char* Cls, bool VisibleOnly) const {
+    TWindowSearch s{FProcess.dwProcessId, Cls, VisibleOnly, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+    return s.Found;
+}
