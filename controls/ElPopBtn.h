@@ -75,6 +75,15 @@ public:
     TElButtonState State() const { return FState; }
     bool MouseInControl() const { return FMouseInControl; }
 
+    // How the caption fits the button: the width it needs in the caption's
+    // font and the width the button's content layout gives it. A caption that
+    // needs more is drawn cut, ending in an ellipsis.
+    struct TCaptionFit {
+        int Needed;
+        int Available;
+    };
+    TCaptionFit CaptionFit();
+
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -97,6 +106,9 @@ protected:
     virtual HFONT CaptionFont(const TPaintState& S, TUniqueFont& Owner);
     // Where the dotted focus rectangle goes.
     virtual RECT FocusRect(const TPaintState& S, const RECT& TextBounds) const;
+    // Where the picture and the caption are laid out: the client area less
+    // the default frame and the room kept around the content.
+    RECT ContentRect() const;
     void PaintParentBeneath(HDC DC);
 
     bool Inside(int X, int Y) const;

@@ -38,6 +38,33 @@ RECT TCustomElPopupButton::FocusRect(const TPaintState& S, const RECT&) const {
     return f;
 }
 
+RECT TCustomElPopupButton::ContentRect() const {
+    RECT r = ClientRect();
+    if (Default() && DrawDefaultFrame())
+        InflateRect(&r, -1, -1);
+    if (AdjustSpaceForGlyph())
+        InflateRect(&r, ThinFrame() ? -1 : -2, ThinFrame() ? -1 : -2);
+    return r;
+}
+
+TCustomElPopupButton::TCaptionFit TCustomElPopupButton::CaptionFit() {
+    TWindowDC screen(nullptr);
+    TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
+    TPaintState s;
+    s.R = ContentRect();
+    TUniqueFont madeFont;
+    TSelectScope selectFont(dc.get(), CaptionFont(s, madeFont));
+    TElContentLayout layout =
+        FGlyph->CalcLayout(dc.get(), s.R, POINT{0, 0}, Caption(), Layout(), Margin(), Spacing(),
+                           ShowGlyph(), ShowText(), FMultiLine, UseArrow() ? ArrowWidth() : 0,
+                           ParentFont() && Theme() != nullptr, Theme(), 1, 0);
+    RECT needed{0, 0, 0, 0};
+    if (ShowText())
+        DrawTextA(dc.get(), Caption().c_str(), static_cast<int>(Caption().size()), &needed,
+                  FMultiLine ? DT_CALCRECT : DT_CALCRECT | DT_SINGLELINE);
+    return {needed.right - needed.left, layout.TextBounds.right - layout.TextBounds.left};
+}
+
 void TCustomElPopupButton::Paint() {
     RECT client = ClientRect();
     HDC target = Canvas().Handle();
@@ -115,10 +142,8 @@ void TCustomElPopupButton::Paint() {
     }
 
     s.PressedOffset = PressedShift(s);
-    s.R.right += s.ArrowW;
     s.GlyphState = GlyphStateFor();
-    if (AdjustSpaceForGlyph())
-        InflateRect(&s.R, ThinFrame() ? -1 : -2, ThinFrame() ? -1 : -2);
+    s.R = ContentRect();
 
     TUniqueFont madeFont;
     TSelectScope selectFont(b, CaptionFont(s, madeFont));

@@ -220,6 +220,10 @@ public:
     // DC with Origin (in client coordinates) at the DC's (0, 0): how a
     // transparent child gets the picture beneath it without reading the screen.
     void PaintRectTo(HDC DC, POINT Origin);
+    // Paints the control with all its children, windowed ones too, into DC
+    // with its top left at (X, Y): the picture the screen would show, taken
+    // from a window that need not be visible.
+    void PaintAllTo(HDC DC, int X, int Y);
     // Sends Msg to every child control, windowed or not.
     void Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam);
 

@@ -157,7 +157,7 @@ void TForm::SelectNext(TWinControl* Current, bool Forward) {
 }
 
 void TForm::SetIconResource(const std::string& Name) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = ResourceInstance();
     FSmallIcon.reset(static_cast<HICON>(LoadImageA(instance, Name.c_str(), IMAGE_ICON,
                                                    GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), 0)));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "framework/Controls.h"
 
@@ -120,13 +121,14 @@ public:
 
     // Makes a form owned by the application: Reference points to the new object
     // before its construction starts, and is emptied again when construction
-    // fails. The first form made becomes the main form.
-    template <class T> void CreateForm(T*& Reference) {
+    // fails. Arguments follow the owner to the form's constructor. The first
+    // form made becomes the main form.
+    template <class T, class... Args> void CreateForm(T*& Reference, Args&&... Arguments) {
         void* memory = ::operator new(sizeof(T));
         Reference = static_cast<T*>(memory);
         T* form;
         try {
-            form = new (memory) T(this);
+            form = new (memory) T(this, std::forward<Args>(Arguments)...);
         } catch (...) {
             Reference = nullptr;
             ::operator delete(memory);

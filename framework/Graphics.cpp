@@ -138,8 +138,8 @@ int TCanvas::DrawText(const std::string& Text, RECT& r, UINT Format, const TFont
 }
 
 void TBitmap::LoadFromResource(const std::string& Name) {
-    HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), Name.c_str(),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HBITMAP bmp = static_cast<HBITMAP>(
+        LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bmp)
         throw Exception("Bitmap resource " + Name + " not found");
     FHandle.reset(bmp);

@@ -7,6 +7,19 @@
 namespace {
 constexpr DWORD ValueBufferSize = 2048;
 
+// The reader answers a list of names as zero-terminated strings one after
+// the other; a full buffer is asked again with twice the room.
+template <class Read> std::vector<std::string> ReadNameList(Read ReadInto) {
+    std::vector<char> buffer(4096);
+    DWORD n;
+    while ((n = ReadInto(buffer.data(), static_cast<DWORD>(buffer.size()))) >= buffer.size() - 2)
+        buffer.resize(buffer.size() * 2);
+    std::vector<std::string> names;
+    for (const char* p = buffer.data(); p < buffer.data() + n && *p; p += names.back().size() + 1)
+        names.emplace_back(p);
+    return names;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -71,4 +84,17 @@ bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bo
         text.replace(0, 2, "$");
     int value;
     return TryStrToInt(text, value) ? value != 0 : Default;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+    return ReadNameList([this](char* Buffer, DWORD Size) {
+        return GetPrivateProfileSectionNamesA(Buffer, Size, FFileName.c_str());
+    });
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
+    return ReadNameList([&](char* Buffer, DWORD Size) {
+        return GetPrivateProfileStringA(Section.c_str(), nullptr, "", Buffer, Size,
+                                        FFileName.c_str());
+    });
 }

@@ -2,6 +2,7 @@
 // Read access to a file in the platform's INI format.
 
 #include <string>
+#include <vector>
 
 class TIniFile {
 public:
@@ -18,6 +19,10 @@ public:
     // True when the value is an integer other than 0; Default when it is not
     // an integer at all.
     bool ReadFlag(const std::string& Section, const std::string& Ident, bool Default) const;
+    // The names of the file's sections, and of the keys in one section, as
+    // the reader sees them, in file order.
+    std::vector<std::string> ReadSections() const;
+    std::vector<std::string> ReadSection(const std::string& Section) const;
 
 private:
     std::string FFileName;

@@ -7,6 +7,8 @@
 
 namespace {
 
+HINSTANCE ResourceModule = nullptr; // nullptr: the running program
+
 std::map<std::string, TComponentFactory>& Registry() {
     static std::map<std::string, TComponentFactory> registry;
     return registry;
@@ -311,11 +313,20 @@ void ReadLayout(TComponent* Root, const std::string& Text) {
     Parser(Root, Text).ReadRoot();
 }
 
+HINSTANCE ResourceInstance() {
+    return ResourceModule ? ResourceModule : GetModuleHandleA(nullptr);
+}
+
+void SetResourceInstance(HINSTANCE Instance) {
+    ResourceModule = Instance;
+}
+
 std::string LoadTextResource(const char* Name) {
-    HRSRC res = FindResourceA(nullptr, Name, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-    HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
+    HINSTANCE module = ResourceInstance();
+    HRSRC res = FindResourceA(module, Name, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    HGLOBAL data = res ? LoadResource(module, res) : nullptr;
     const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
     if (!bytes)
         throw Exception(std::string("Resource ") + Name + " not found");
-    return std::string(bytes, SizeofResource(nullptr, res));
+    return std::string(bytes, SizeofResource(module, res));
 }

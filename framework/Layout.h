@@ -13,6 +13,8 @@
 //     end
 //   end
 
+#include <windows.h>
+
 #include <any>
 #include <functional>
 #include <map>
@@ -67,7 +69,13 @@ template <class T> void RegisterComponentClass(const std::string& ClassName) {
 // Raises Exception with the line number when the layout cannot be read.
 void ReadLayout(TComponent* Root, const std::string& Text);
 
-// Text of an RCDATA resource of the running module; raises when it is missing.
+// The module that layouts, pictures and icons are loaded from: the running
+// program, unless a host shows the window of another launcher file (the
+// publisher's kit loads the medium's launcher as data for its preview).
+HINSTANCE ResourceInstance();
+void SetResourceInstance(HINSTANCE Instance);
+
+// Text of an RCDATA resource of the resource module; raises when it is missing.
 std::string LoadTextResource(const char* Name);
 
 // Matches one enumeration identifier against a table; raises when unknown.

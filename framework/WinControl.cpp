@@ -341,6 +341,16 @@ void TWinControl::PaintRectTo(HDC DC, POINT Origin) {
     PaintControls(DC);
 }
 
+void TWinControl::PaintAllTo(HDC DC, int X, int Y) {
+    TSaveDCScope saved(DC);
+    OffsetViewportOrgEx(DC, X, Y, nullptr);
+    IntersectClipRect(DC, 0, 0, Width(), Height());
+    PaintHandler(DC);
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
+            w->PaintAllTo(DC, w->Left(), w->Top());
+}
+
 void TWinControl::Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam) {
     // A copy: a handler may add or remove controls. Windowed children pass
     // the message on to their own children as they handle it.

@@ -73,7 +73,8 @@ std::string ChooseConfigFile(const std::string& LanguageAbbreviation,
     return english;
 }
 
-TfrmAutoRun::TfrmAutoRun(TComponent* AOwner) : TForm(AOwner) {
+TfrmAutoRun::TfrmAutoRun(TComponent* AOwner, std::string ConfigFile, std::string VersionFile)
+    : TForm(AOwner), FConfigFile(std::move(ConfigFile)), FVersionFile(std::move(VersionFile)) {
     PublishField("pnlBody", pnlBody);
     PublishField("imgBackground", imgBackground);
     PublishField("lblWelcome1", lblWelcome1);
@@ -97,7 +98,8 @@ TfrmAutoRun::TfrmAutoRun(TComponent* AOwner) : TForm(AOwner) {
 
 void TfrmAutoRun::FormCreate(TObject*) {
     FIniFile = std::make_unique<TIniFile>(
-        ChooseConfigFile(UserLanguageAbbreviation(), ExecutableFolder()));
+        FConfigFile.empty() ? ChooseConfigFile(UserLanguageAbbreviation(), ExecutableFolder())
+                            : FConfigFile);
     FNoAdminMessage = FIniFile->ReadText("ADMIN_MSG", "NOADMIN", DefaultNoAdminMessage);
     LoadTexts(*FIniFile);
     LoadWebPackages();
@@ -224,7 +226,9 @@ void TfrmAutoRun::LoadButtonCaption(TControl* Button, TIniFile& IniFile) {
 
 std::string TfrmAutoRun::GetVersionString() {
     // Owned by the window, which frees it.
-    auto* info = new TVESKVersionInfo(this, true);
+    auto* info = new TVESKVersionInfo(this, FVersionFile.empty());
+    if (!FVersionFile.empty())
+        info->SetFileName(FVersionFile);
     return info->VersionString();
 }
 

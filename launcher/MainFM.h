@@ -27,7 +27,12 @@ public:
     TLabel* lblCopyright = nullptr;
     TElPopupButton* btnInstall = nullptr;
 
-    explicit TfrmAutoRun(TComponent* AOwner);
+    // Without a ConfigFile the window picks its configuration by the user's
+    // language; without a VersionFile it shows the running program's version.
+    // The publisher's kit names both to show a medium's window in any of its
+    // languages, whatever the system's locale.
+    explicit TfrmAutoRun(TComponent* AOwner, std::string ConfigFile = {},
+                         std::string VersionFile = {});
 
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
@@ -62,6 +67,8 @@ private:
     void LoadWebPackages();
     void WMProcessEnded(TMessage& Message);
 
+    std::string FConfigFile;
+    std::string FVersionFile;
     std::unique_ptr<TIniFile> FIniFile;
     std::string FNoAdminMessage;
     bool FHasWebPackages = false;

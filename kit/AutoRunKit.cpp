@@ -1,0 +1,186 @@
+// The publisher's kit: checks a medium, shows its window in every language
+// and brands a built launcher, without a Windows machine or a compiler.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/Forms.h"
+#include "kit/LauncherBrand.h"
+#include "kit/MediumCheck.h"
+#include "kit/MediumWindow.h"
+#include "kit/OutputFile.h"
+#include "kit/PngFile.h"
+
+namespace {
+
+const char* const Usage =
+    "usage:\n"
+    "  AutoRunKit check MEDIUM\n"
+    "  AutoRunKit preview MEDIUM [--lang ll ...] [--out DIR] [--hot] [--focused]\n"
+    "  AutoRunKit brand LAUNCHER --out FILE [--picture BMP] [--icon ICO] [--version a.b.c.d]\n"
+    "                   [--product TEXT] [--company TEXT] [--copyright TEXT]\n";
+
+// Exit statuses: check's findings, and failures of every command.
+constexpr int ExitClean = 0, ExitWarnings = 1, ExitErrors = 2;
+
+class TUsageError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The options after a command's first argument: each "--name" takes the
+// values up to the next option; Flags take none.
+std::map<std::string, std::vector<std::string>>
+ParseOptions(const std::vector<std::string>& Args, const std::vector<std::string>& Known,
+             const std::vector<std::string>& Flags) {
+    std::map<std::string, std::vector<std::string>> options;
+    std::string current;
+    for (size_t i = 3; i < Args.size(); ++i) {
+        const std::string& a = Args[i];
+        if (a.rfind("--", 0) == 0) {
+            bool flag = std::find(Flags.begin(), Flags.end(), a) != Flags.end();
+            if (!flag && std::find(Known.begin(), Known.end(), a) == Known.end())
+                throw TUsageError("unknown option " + a);
+            options[a];
+            current = flag ? "" : a;
+            continue;
+        }
+        if (current.empty())
+            throw TUsageError("unexpected argument " + a);
+        options[current].push_back(a);
+    }
+    for (auto& [name, values] : options)
+        if (values.empty() && std::find(Flags.begin(), Flags.end(), name) == Flags.end())
+            throw TUsageError(name + " needs a value");
+    return options;
+}
+
+// One value of an option that takes one, or empty when it is absent.
+std::string Single(const std::map<std::string, std::vector<std::string>>& Options,
+                   const std::string& Name) {
+    auto it = Options.find(Name);
+    if (it == Options.end())
+        return "";
+    if (it->second.size() > 1)
+        throw TUsageError(Name + " takes one value");
+    return it->second.front();
+}
+
+int Check(const std::vector<std::string>& Args) {
+    if (Args.size() != 3)
+        throw TUsageError("check takes the medium's folder and nothing else");
+    TMedium medium(Args[2]);
+    int status = ExitClean;
+    for (const TFinding& f : CheckMedium(medium)) {
+        std::printf("%s\n", FormatFinding(f).c_str());
+        status = std::max(status, f.Error ? ExitErrors : ExitWarnings);
+    }
+    return status;
+}
+
+int Preview(const std::vector<std::string>& Args) {
+    if (Args.size() < 3 || Args[2].rfind("--", 0) == 0)
+        throw TUsageError("preview needs the medium's folder");
+    auto options = ParseOptions(Args, {"--lang", "--out"}, {"--hot", "--focused"});
+    TMedium medium(Args[2]);
+    std::vector<const TMedium::TLanguageFile*> files;
+    if (options.count("--lang")) {
+        for (const std::string& code : options["--lang"]) {
+            const auto* f = medium.LanguageFile(code);
+            if (!f)
+                throw Exception("no Autorun_" + code + ".ini on the medium " + Args[2]);
+            if (!f->Read)
+                throw Exception(code + " is not a language the launcher reads");
+            files.push_back(f);
+        }
+    } else {
+        for (const auto& f : medium.LanguageFiles())
+            if (f.Read)
+                files.push_back(&f);
+        if (files.empty())
+            throw Exception("no configuration files Autorun_<ll>.ini on the medium " + Args[2]);
+    }
+    std::string out = options.count("--out") ? Single(options, "--out") : ".";
+    if (!CreateDirectoryA(out.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        throw Exception("cannot make the folder " + out + ": " + SysErrorMessage(GetLastError()));
+    if (!FolderExists(out))
+        throw Exception(out + " is not a folder");
+    const char separator = out.find('/') != std::string::npos ? '/' : '\\';
+    auto write = [&](const std::string& Name, const TPicture& Picture) {
+        std::string path =
+            out + (out.back() == '/' || out.back() == '\\' ? "" : std::string(1, separator)) + Name;
+        TOutputFile file(path);
+        WritePng(file.TempPath(), Picture);
+        file.Commit();
+        std::printf("%s\n", path.c_str());
+    };
+
+    TLauncherResources resources(medium.LauncherFile());
+    for (const auto* f : files) {
+        TMediumWindow window(resources, medium.Path(f->Relative));
+        const std::string stem = "preview_" + f->Code;
+        write(stem + ".png", window.Paint());
+        for (auto [flag, look] : {std::pair{"--hot", TMediumWindow::TLook::Hot},
+                                  std::pair{"--focused", TMediumWindow::TLook::Focused}}) {
+            if (!options.count(flag))
+                continue;
+            for (TCustomElPopupButton* b : window.Buttons())
+                write(stem + "_" + b->Name() + "_" + (flag + 2) + ".png", window.Paint(look, b));
+        }
+    }
+    return ExitClean;
+}
+
+int Brand(const std::vector<std::string>& Args) {
+    if (Args.size() < 3 || Args[2].rfind("--", 0) == 0)
+        throw TUsageError("brand needs the launcher to start from");
+    auto options = ParseOptions(
+        Args,
+        {"--out", "--picture", "--icon", "--version", "--product", "--company", "--copyright"}, {});
+    TBrandOptions brand;
+    brand.Launcher = Args[2];
+    brand.Out = Single(options, "--out");
+    if (brand.Out.empty())
+        throw TUsageError("brand needs --out FILE");
+    brand.Picture = Single(options, "--picture");
+    brand.Icon = Single(options, "--icon");
+    brand.Version = Single(options, "--version");
+    for (auto [name, field] :
+         {std::pair{"--product", &brand.Product}, std::pair{"--company", &brand.Company},
+          std::pair{"--copyright", &brand.Copyright}})
+        if (options.count(name))
+            *field = Single(options, name);
+    std::printf("%s\n", BrandLauncher(brand).c_str());
+    return ExitClean;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    RegisterLayoutClasses();
+    TApplication application;
+    application.SetTitle("AutoRunKit");
+    // Nothing may wait for a click on an error box: failures go to the output.
+    SetExceptionHandler(nullptr);
+    try {
+        if (args.size() < 2)
+            throw TUsageError("no command");
+        if (args[1] == "check")
+            return Check(args);
+        if (args[1] == "preview")
+            return Preview(args);
+        if (args[1] == "brand")
+            return Brand(args);
+        throw TUsageError("unknown command " + args[1]);
+    } catch (const TUsageError& e) {
+        std::fprintf(stderr, "AutoRunKit: %s\n%s", e.what(), Usage);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "AutoRunKit: error: %s\n", e.what());
+    }
+    return ExitErrors;
+}

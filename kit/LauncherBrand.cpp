@@ -1,0 +1,405 @@
+#include "kit/LauncherBrand.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "framework/Classes.h"
+#include "framework/Forms.h"
+#include "kit/Medium.h"
+#include "kit/MediumWindow.h"
+#include "kit/OutputFile.h"
+#include "kit/VersionResource.h"
+
+namespace {
+
+// The icon sizes a launcher needs and who shows them.
+const struct {
+    int Size;
+    const char* User;
+} IconSizes[] = {{16, "the window's small icon"},
+                 {32, "the window's icon"},
+                 {48, "the icon Explorer shows for the launcher"}};
+
+// The version strings a launcher carries, in the order they are written.
+const char* const VersionNames[] = {"CompanyName",  "FileDescription", "FileVersion",
+                                    "InternalName", "LegalCopyright",  "OriginalFilename",
+                                    "ProductName",  "ProductVersion"};
+
+template <class T> T Get(const std::string& Bytes, size_t Offset) {
+    T v{};
+    if (Offset + sizeof v <= Bytes.size())
+        std::memcpy(&v, Bytes.data() + Offset, sizeof v);
+    return v;
+}
+
+void PutBytes(std::vector<BYTE>& Out, const void* Data, size_t Size) {
+    const BYTE* p = static_cast<const BYTE*>(Data);
+    Out.insert(Out.end(), p, p + Size);
+}
+
+std::string SizeText(int W, int H) {
+    return std::to_string(W) + " x " + std::to_string(H);
+}
+
+inline void DiscardUpdate(HANDLE Update) {
+    EndUpdateResourceA(Update, TRUE);
+}
+using TUniqueUpdate = TUniqueAny<HANDLE, DiscardUpdate>;
+
+BOOL CALLBACK FirstLanguage(HMODULE, LPCSTR, LPCSTR, WORD Language, LONG_PTR Param) {
+    *reinterpret_cast<WORD*>(Param) = Language;
+    return FALSE;
+}
+
+// The language a resource of the module is stored under, so that writing it
+// again replaces it instead of adding a second one.
+WORD LanguageOf(HMODULE Module, LPCSTR Type, LPCSTR Name, WORD Fallback) {
+    WORD language = Fallback;
+    EnumResourceLanguagesA(Module, Type, Name, FirstLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
+    return language;
+}
+
+BOOL CALLBACK CollectIconId(HMODULE, LPCSTR, LPSTR Name, LONG_PTR Param) {
+    if (IS_INTRESOURCE(Name))
+        reinterpret_cast<std::vector<WORD>*>(Param)->push_back(
+            static_cast<WORD>(reinterpret_cast<ULONG_PTR>(Name)));
+    return TRUE;
+}
+
+// A launcher file: a 32-bit Windows program carrying the launcher's window.
+class TLauncherFile {
+public:
+    explicit TLauncherFile(const std::string& Path) : FPath(Path) {
+        if (!FileExists(Path))
+            throw Exception(Path + ": no such file");
+        std::string bytes = ReadWholeFile(Path);
+        DWORD pe = Get<DWORD>(bytes, 0x3C);
+        if (bytes.compare(0, 2, "MZ") != 0 || pe + 26 > bytes.size() ||
+            bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0 ||
+            Get<WORD>(bytes, pe + 4) != IMAGE_FILE_MACHINE_I386 ||
+            Get<WORD>(bytes, pe + 24) != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+            throw Exception(Path + " is not a 32-bit Windows program, so not an AutoRun launcher");
+        FModule.reset(LoadLibraryExA(Path.c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        if (!FModule || !FindResourceA(FModule.get(), "TFRMAUTORUN", RT_RCDATA) ||
+            !FindResourceA(FModule.get(), "BACKGROUND", RT_BITMAP) ||
+            !FindResourceA(FModule.get(), "MAINICON", RT_GROUP_ICON))
+            throw Exception(Path + " carries no launcher window, so it is not an AutoRun launcher");
+    }
+
+    HMODULE Module() const { return FModule.get(); }
+    const std::string& Path() const { return FPath; }
+
+    SIZE PictureSize() const {
+        TUniqueBitmap picture(static_cast<HBITMAP>(
+            LoadImageA(FModule.get(), "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        BITMAP info{};
+        if (picture)
+            GetObjectA(picture.get(), sizeof info, &info);
+        return {info.bmWidth, info.bmHeight};
+    }
+
+    // The window's client size, from the launcher's own layout.
+    SIZE WindowSize() const {
+        TLauncherResources resources(FPath);
+        TMediumWindow window(resources, "");
+        return {window.Form().ClientWidth(), window.Form().ClientHeight()};
+    }
+
+    // The icon images the launcher's icon group names.
+    std::vector<WORD> IconIds() const {
+        std::vector<WORD> ids;
+        HRSRC res = FindResourceA(FModule.get(), "MAINICON", RT_GROUP_ICON);
+        HGLOBAL data = res ? LoadResource(FModule.get(), res) : nullptr;
+        const BYTE* p = data ? static_cast<const BYTE*>(LockResource(data)) : nullptr;
+        DWORD size = res ? SizeofResource(FModule.get(), res) : 0;
+        if (!p || size < 6)
+            return ids;
+        WORD count = p[4] | p[5] << 8;
+        for (WORD i = 0; i < count && 6 + 14u * (i + 1) <= size; ++i)
+            ids.push_back(p[6 + 14 * i + 12] | p[6 + 14 * i + 13] << 8);
+        return ids;
+    }
+
+    std::vector<WORD> AllIconIds() const {
+        std::vector<WORD> ids;
+        EnumResourceNamesA(FModule.get(), RT_ICON, CollectIconId, reinterpret_cast<LONG_PTR>(&ids));
+        return ids;
+    }
+
+private:
+    std::string FPath;
+    TUniqueModule FModule;
+};
+
+struct TPictureData {
+    SIZE Size;
+    std::vector<BYTE> Dib; // as a bitmap resource stores it: no file header
+};
+
+// A background picture: a Windows bitmap of the window's size that the
+// window can show.
+TPictureData ReadPicture(const std::string& Path, const TLauncherFile& Launcher) {
+    const std::string bytes = ReadWholeFile(Path);
+    const DWORD headerSize = Get<DWORD>(bytes, 14);
+    if (bytes.size() < 14 + 40 || bytes.compare(0, 2, "BM") != 0 || headerSize < 40 ||
+        14 + headerSize > bytes.size() || Get<WORD>(bytes, 26) != 1)
+        throw Exception(Path + " is not a Windows bitmap (.bmp) picture");
+    const LONG width = Get<LONG>(bytes, 18), height = Get<LONG>(bytes, 22);
+    const WORD bits = Get<WORD>(bytes, 28);
+    const DWORD compression = Get<DWORD>(bytes, 30), colours = Get<DWORD>(bytes, 46);
+    bool depth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    bool layout =
+        compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32));
+    if (!depth || !layout)
+        throw Exception(Path + " is " + (layout ? std::to_string(bits) + "-bit" : "compressed") +
+                        ", which the window cannot show; save it as an uncompressed 24-bit bitmap");
+    const SIZE window = Launcher.WindowSize(), current = Launcher.PictureSize();
+    const LONG rows = height < 0 ? -height : height;
+    if (!((width == window.cx && rows == window.cy) || (width == current.cx && rows == current.cy)))
+        throw Exception(Path + " is " + SizeText(width, rows) + " pixels; the window needs " +
+                        SizeText(window.cx, window.cy) + " (or " +
+                        SizeText(current.cx, current.cy) + ", stretched to fill it)");
+    const size_t masks = compression == BI_BITFIELDS && headerSize == 40 ? 12 : 0;
+    const size_t palette = bits <= 8 ? (colours ? colours : 1u << bits) : colours;
+    const size_t header = headerSize + masks + 4 * palette;
+    const size_t image = static_cast<size_t>((width * bits + 31) / 32 * 4) * rows;
+    const DWORD offset = Get<DWORD>(bytes, 10);
+    if (palette > 256 || 14 + header > bytes.size() || offset + image > bytes.size())
+        throw Exception(Path + " is cut short or damaged");
+    TUniqueBitmap check(static_cast<HBITMAP>(LoadImageA(nullptr, Path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    if (!check)
+        throw Exception(Path + " cannot be read as a picture");
+    TPictureData picture{{width, rows}, {bytes.begin() + 14, bytes.begin() + 14 + header}};
+    picture.Dib.insert(picture.Dib.end(), bytes.begin() + offset, bytes.begin() + offset + image);
+    return picture;
+}
+
+struct TIconImage {
+    int Width, Height;
+    WORD Planes, BitCount;
+    std::vector<BYTE> Data;
+};
+
+// An icon file with every size the launcher needs, each image readable.
+std::vector<TIconImage> ReadIcon(const std::string& Path) {
+    const std::string bytes = ReadWholeFile(Path);
+    const WORD count = Get<WORD>(bytes, 4);
+    if (bytes.size() < 6 || Get<WORD>(bytes, 0) != 0 || Get<WORD>(bytes, 2) != 1 || count == 0 ||
+        6 + 16u * count > bytes.size())
+        throw Exception(Path + " is not an icon (.ico) file");
+    std::vector<TIconImage> images;
+    for (WORD i = 0; i < count; ++i) {
+        const size_t e = 6 + 16u * i;
+        TIconImage image;
+        image.Width = bytes[e] ? static_cast<BYTE>(bytes[e]) : 256;
+        image.Height = bytes[e + 1] ? static_cast<BYTE>(bytes[e + 1]) : 256;
+        image.Planes = Get<WORD>(bytes, e + 4);
+        image.BitCount = Get<WORD>(bytes, e + 6);
+        const DWORD size = Get<DWORD>(bytes, e + 8), offset = Get<DWORD>(bytes, e + 12);
+        if (offset > bytes.size() || size > bytes.size() - offset)
+            throw Exception(Path + " is cut short or damaged");
+        image.Data.assign(bytes.begin() + offset, bytes.begin() + offset + size);
+        TUniqueIcon icon(CreateIconFromResourceEx(image.Data.data(), size, TRUE, 0x00030000,
+                                                  image.Width, image.Height, 0));
+        if (!icon)
+            throw Exception("the " + SizeText(image.Width, image.Height) + " image of " + Path +
+                            " cannot be read");
+        images.push_back(std::move(image));
+    }
+    for (const auto& need : IconSizes)
+        if (std::none_of(images.begin(), images.end(), [&](const TIconImage& im) {
+                return im.Width == need.Size && im.Height == need.Size;
+            }))
+            throw Exception(Path + " has no " + SizeText(need.Size, need.Size) + " image, for " +
+                            need.User + "; it needs 16 x 16, 32 x 32 and 48 x 48");
+    return images;
+}
+
+// The launcher's version resource with the new version and texts.
+TVersionResource NewVersion(const TBrandOptions& Options, const TLauncherFile& Launcher) {
+    TVersionResource resource;
+    TVESKVersionInfo info(nullptr, false);
+    info.SetFileName(Launcher.Path());
+    if (info.InfoExists()) {
+        resource.Fixed.FileVersionMS = info.FileVersionMS();
+        resource.Fixed.FileVersionLS = info.FileVersionLS();
+        resource.Fixed.ProductVersionMS = info.ProductVersionMS();
+        resource.Fixed.ProductVersionLS = info.ProductVersionLS();
+        resource.Fixed.FileFlagsMask = info.FileFlagsMask();
+        resource.Fixed.FileFlags = info.FileFlags();
+        resource.Fixed.FileOS = info.FileOS();
+        resource.Fixed.FileType = info.FileType();
+        resource.Fixed.FileSubtype = info.FileSubtype();
+        if (info.Language() || info.CharSet()) {
+            resource.Language = static_cast<WORD>(info.Language());
+            resource.CodePage = static_cast<WORD>(info.CharSet());
+        }
+        for (const char* name : VersionNames)
+            if (std::string v = info.GetValue(name); !v.empty())
+                resource.SetString(name, v);
+    } else {
+        resource.Fixed.FileOS = VOS_NT_WINDOWS32;
+        resource.Fixed.FileType = VFT_APP;
+    }
+    if (!Options.Version.empty()) {
+        auto [ms, ls] = ParseVersion(Options.Version);
+        resource.Fixed.FileVersionMS = resource.Fixed.ProductVersionMS = ms;
+        resource.Fixed.FileVersionLS = resource.Fixed.ProductVersionLS = ls;
+        resource.SetString("FileVersion", Options.Version);
+        resource.SetString("ProductVersion", Options.Version);
+    }
+    for (auto [name, value] :
+         {std::pair{"ProductName", &Options.Product}, std::pair{"CompanyName", &Options.Company},
+          std::pair{"LegalCopyright", &Options.Copyright}}) {
+        if (!*value)
+            continue;
+        const std::string& text = **value;
+        if (text.empty() || std::any_of(text.begin(), text.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20;
+            }))
+            throw Exception(std::string("the ") + name +
+                            " must be one line of text, not empty and without control characters");
+        resource.SetString(name, text);
+    }
+    return resource;
+}
+
+void Update(HANDLE Handle, LPCSTR Type, LPCSTR Name, WORD Language, const std::vector<BYTE>& Data) {
+    if (!UpdateResourceA(Handle, Type, Name, Language,
+                         Data.empty() ? nullptr : const_cast<BYTE*>(Data.data()),
+                         static_cast<DWORD>(Data.size())))
+        throw Exception("cannot write the launcher's resources: " +
+                        SysErrorMessage(GetLastError()));
+}
+
+// Writes the icon images under the ids of the launcher's old ones (more are
+// added after the highest id in use), drops old images no longer named, and
+// writes the group that names them.
+void UpdateIcon(HANDLE Handle, const TLauncherFile& Launcher,
+                const std::vector<TIconImage>& Images) {
+    const WORD language = LanguageOf(Launcher.Module(), RT_GROUP_ICON, "MAINICON",
+                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    std::vector<WORD> old = Launcher.IconIds(), all = Launcher.AllIconIds();
+    WORD next = all.empty() ? 1 : static_cast<WORD>(*std::max_element(all.begin(), all.end()) + 1);
+    std::vector<BYTE> group;
+    const WORD header[3] = {0, 1, static_cast<WORD>(Images.size())};
+    PutBytes(group, header, sizeof header);
+    for (size_t i = 0; i < Images.size(); ++i) {
+        const TIconImage& im = Images[i];
+        WORD id = i < old.size() ? old[i] : next++;
+        WORD imageLanguage = LanguageOf(Launcher.Module(), RT_ICON, MAKEINTRESOURCEA(id), language);
+        Update(Handle, RT_ICON, MAKEINTRESOURCEA(id), imageLanguage, im.Data);
+        const BYTE sizes[4] = {static_cast<BYTE>(im.Width & 0xFF),
+                               static_cast<BYTE>(im.Height & 0xFF), 0, 0};
+        PutBytes(group, sizes, sizeof sizes);
+        PutBytes(group, &im.Planes, 2);
+        PutBytes(group, &im.BitCount, 2);
+        const DWORD size = static_cast<DWORD>(im.Data.size());
+        PutBytes(group, &size, 4);
+        PutBytes(group, &id, 2);
+    }
+    for (size_t i = Images.size(); i < old.size(); ++i)
+        Update(Handle, RT_ICON, MAKEINTRESOURCEA(old[i]),
+               LanguageOf(Launcher.Module(), RT_ICON, MAKEINTRESOURCEA(old[i]), language), {});
+    Update(Handle, RT_GROUP_ICON, "MAINICON", language, group);
+}
+
+// The written copy, read back as the launcher will read it.
+void Verify(const std::string& Path, const TBrandOptions& Options, const TVersionResource* Version,
+            const std::optional<TPictureData>& Picture) {
+    TLauncherFile copy(Path);
+    if (Picture) {
+        SIZE s = copy.PictureSize();
+        if (s.cx != Picture->Size.cx || s.cy != Picture->Size.cy)
+            throw Exception("the branded launcher does not read its new picture back");
+    }
+    if (!Options.Icon.empty() && !TUniqueIcon(static_cast<HICON>(
+                                     LoadImageA(copy.Module(), "MAINICON", IMAGE_ICON, 48, 48, 0))))
+        throw Exception("the branded launcher does not read its new icon back");
+    if (Version) {
+        TVESKVersionInfo info(nullptr, false);
+        info.SetFileName(Path);
+        for (const auto& [name, value] : Version->Strings)
+            if (info.GetValue(name) != value)
+                throw Exception("the branded launcher does not read its new " + name + " back");
+        if (!Options.Version.empty() && info.VersionString() != Options.Version) {
+            // A version written as 01.2.3.4 reads back without the leading zero.
+            auto [ms, ls] = ParseVersion(Options.Version);
+            if (static_cast<DWORD>(info.FileVersionMS()) != ms ||
+                static_cast<DWORD>(info.FileVersionLS()) != ls)
+                throw Exception("the branded launcher does not read its new version back");
+        }
+    }
+}
+
+} // namespace
+
+std::string BrandLauncher(const TBrandOptions& Options) {
+    std::optional<TLauncherFile> launcher(std::in_place, Options.Launcher);
+    const bool versionWanted =
+        !Options.Version.empty() || Options.Product || Options.Company || Options.Copyright;
+    if (Options.Picture.empty() && Options.Icon.empty() && !versionWanted)
+        throw Exception("nothing to brand: give --picture, --icon, --version, --product, "
+                        "--company or --copyright");
+    std::optional<TPictureData> picture;
+    if (!Options.Picture.empty())
+        picture = ReadPicture(Options.Picture, *launcher);
+    const std::vector<TIconImage> icon =
+        Options.Icon.empty() ? std::vector<TIconImage>() : ReadIcon(Options.Icon);
+    std::optional<TVersionResource> version;
+    if (versionWanted)
+        version = NewVersion(Options, *launcher);
+
+    TOutputFile out(Options.Out);
+    if (!CopyFileA(Options.Launcher.c_str(), out.TempPath().c_str(), FALSE))
+        throw Exception("cannot copy " + Options.Launcher + ": " + SysErrorMessage(GetLastError()));
+    // A launcher taken from a disc is read-only; its copy must not be.
+    SetFileAttributesA(out.TempPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    {
+        TUniqueUpdate update(BeginUpdateResourceA(out.TempPath().c_str(), FALSE));
+        if (!update)
+            throw Exception("cannot change the copy's resources: " +
+                            SysErrorMessage(GetLastError()));
+        const HMODULE module = launcher->Module();
+        const WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+        if (picture)
+            Update(update.get(), RT_BITMAP, "BACKGROUND",
+                   LanguageOf(module, RT_BITMAP, "BACKGROUND", neutral), picture->Dib);
+        if (!icon.empty())
+            UpdateIcon(update.get(), *launcher, icon);
+        if (version)
+            Update(update.get(), RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO),
+                   LanguageOf(module, RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO), neutral),
+                   version->Bytes());
+        if (!EndUpdateResourceA(update.release(), FALSE))
+            throw Exception("cannot write the copy's resources: " +
+                            SysErrorMessage(GetLastError()));
+    }
+    Verify(out.TempPath(), Options, version ? &*version : nullptr, picture);
+    // The launcher's file stays mapped while it is loaded: let it go before
+    // a copy takes its place.
+    launcher.reset();
+    out.Commit();
+
+    std::string account = Options.Launcher + " branded into " + Options.Out + ":";
+    if (picture)
+        account += " picture " + Options.Picture + ",";
+    if (!icon.empty())
+        account += " icon " + Options.Icon + ",";
+    if (!Options.Version.empty())
+        account += " version " + Options.Version + ",";
+    for (auto [name, value] :
+         {std::pair{"product", &Options.Product}, std::pair{"company", &Options.Company},
+          std::pair{"copyright", &Options.Copyright}})
+        if (*value)
+            account += std::string(" ") + name + " '" + **value + "',";
+    account.back() = '.';
+    return account;
+}

@@ -1,0 +1,116 @@
+#include "kit/Medium.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "framework/Classes.h"
+#include "framework/Component.h"
+#include "framework/Handles.h"
+#include "framework/IniFiles.h"
+
+const char* const LauncherLanguages[6] = {"de", "fr", "it", "en", "pt", "es"};
+
+namespace {
+
+std::string Lower(std::string S) {
+    for (char& c : S)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    return S;
+}
+
+int LanguageRank(const std::string& Code) {
+    if (Code == "en")
+        return -1;
+    auto* end = std::end(LauncherLanguages);
+    auto* it =
+        std::find_if(std::begin(LauncherLanguages), end, [&](const char* l) { return Code == l; });
+    return it == end ? 99 : static_cast<int>(it - std::begin(LauncherLanguages));
+}
+
+} // namespace
+
+bool FileExists(const std::string& Path) {
+    DWORD a = GetFileAttributesA(Path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& Path) {
+    DWORD a = GetFileAttributesA(Path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ReadWholeFile(const std::string& Path) {
+    HANDLE handle = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw Exception("cannot read " + Path + ": " + SysErrorMessage(GetLastError()));
+    TUniqueHandle file(handle);
+    std::string bytes;
+    char buffer[65536];
+    DWORD n;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+TMedium::TMedium(std::string Folder) : FFolder(std::move(Folder)) {
+    FSeparator = FFolder.find('/') != std::string::npos && FFolder.find('\\') == std::string::npos
+                     ? '/'
+                     : '\\';
+    while (FFolder.size() > 1 && (FFolder.back() == '/' || FFolder.back() == '\\') &&
+           FFolder[FFolder.size() - 2] != ':')
+        FFolder.pop_back();
+    if (!FolderExists(Path("")))
+        throw Exception(FFolder + ": no such folder");
+
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(Path("Autorun\\Autorun_*.ini").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < 12 ||
+                Lower(name.substr(name.size() - 4)) != ".ini")
+                continue;
+            std::string code = Lower(name.substr(8, name.size() - 12));
+            FLanguageFiles.push_back({code, "Autorun\\" + name, LanguageRank(code) < 99});
+        } while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
+    std::sort(FLanguageFiles.begin(), FLanguageFiles.end(), [](auto& a, auto& b) {
+        return std::make_pair(LanguageRank(a.Code), a.Code) <
+               std::make_pair(LanguageRank(b.Code), b.Code);
+    });
+}
+
+std::string TMedium::Path(const std::string& Relative) const {
+    std::string path = FFolder;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (path.back() != '\\')
+        path += '\\';
+    return path + Relative;
+}
+
+std::string TMedium::Display(const std::string& Relative) const {
+    std::string rel = Relative;
+    std::replace(rel.begin(), rel.end(), '\\', FSeparator);
+    if (rel.empty())
+        return FFolder;
+    bool ends = FFolder.back() == '/' || FFolder.back() == '\\';
+    return FFolder + (ends ? "" : std::string(1, FSeparator)) + rel;
+}
+
+const TMedium::TLanguageFile* TMedium::LanguageFile(const std::string& Code) const {
+    for (const TLanguageFile& f : FLanguageFiles)
+        if (f.Code == Code)
+            return &f;
+    return nullptr;
+}
+
+std::string TMedium::LauncherFile() const {
+    std::string open = TIniFile(Path("autorun.inf")).ReadText("autorun", "open", "");
+    if (!open.empty() && FileExists(Path(open)))
+        return Path(open);
+    return FileExists(Path("AutoRun.exe")) ? Path("AutoRun.exe") : std::string();
+}

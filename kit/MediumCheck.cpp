@@ -1,0 +1,610 @@
+#include "kit/MediumCheck.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "framework/Classes.h"
+#include "framework/IniFiles.h"
+#include "kit/IniText.h"
+#include "kit/MediumWindow.h"
+#include "support/VESKStringManips.h"
+
+namespace {
+
+enum class TKind { Text, Label, Caption, Target, Flag };
+
+struct TKnownKey {
+    const char* Key;
+    TKind Kind;
+};
+
+struct TKnownSection {
+    const char* Name;
+    std::vector<TKnownKey> Keys;
+};
+
+// The sections and keys the window reads, beside the buttons' own sections.
+const TKnownSection TextSections[] = {
+    {"ADMIN_MSG", {{"NOADMIN", TKind::Text}}},
+    {"WELCOME", {{"PRODUCT", TKind::Text}, {"WELCOME1", TKind::Label}}},
+    {"COPYRIGHT", {{"CAPTION", TKind::Label}}},
+};
+const std::vector<TKnownKey> ButtonKeys = {{"CAPTION", TKind::Caption},
+                                           {"PATH", TKind::Target},
+                                           {"ADMIN", TKind::Flag},
+                                           {"CLOSE", TKind::Flag}};
+const char* const PackageSection = "PackageForTheWeb";
+// The labels whose texts come from the file, by section and key.
+const struct {
+    const char* Label;
+    const char* Section;
+    const char* Key;
+} LabelTexts[] = {{"lblWelcome1", "WELCOME", "WELCOME1"}, {"lblCopyright", "COPYRIGHT", "CAPTION"}};
+
+constexpr size_t ValueLimit = 2047;   // the reader cuts longer values
+constexpr size_t DriveRootLength = 3; // "E:\", the shortest folder a launcher runs from
+constexpr size_t PathLimit = MAX_PATH - 1;
+
+std::string Lower(std::string S) {
+    for (char& c : S)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    return S;
+}
+
+bool StartsWithText(const std::string& S, const char* Prefix) {
+    return SameText(S.substr(0, strlen(Prefix)), Prefix);
+}
+
+size_t EditDistance(const std::string& A, const std::string& B) {
+    std::string a = Lower(A), b = Lower(B);
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[b.size()];
+}
+
+// "; did you mean X?" for the nearest candidate close enough to be a typo.
+std::string Suggestion(const std::string& Name, const std::vector<std::string>& Candidates,
+                       const char* Open = "", const char* Close = "") {
+    const std::string* best = nullptr;
+    size_t bestDistance = 0;
+    for (const std::string& c : Candidates) {
+        size_t d = EditDistance(Name, c);
+        if (!best || d < bestDistance) {
+            best = &c;
+            bestDistance = d;
+        }
+    }
+    if (!best || bestDistance > std::max<size_t>(2, Name.size() / 3))
+        return "";
+    return "; did you mean " + std::string(Open) + *best + Close + "?";
+}
+
+// The number of a web-package key written as the launcher asks for it
+// (PATH1, PATH2, ...), or nothing.
+std::optional<int> PackageNumber(const std::string& Key) {
+    if (!StartsWithText(Key, "PATH") || Key.size() < 5 || Key.size() > 9 || Key[4] == '0')
+        return std::nullopt;
+    int n = 0;
+    for (size_t i = 4; i < Key.size(); ++i) {
+        if (Key[i] < '0' || Key[i] > '9')
+            return std::nullopt;
+        n = n * 10 + (Key[i] - '0');
+    }
+    return n;
+}
+
+// What the reader makes of a key: present or not, and its value.
+std::optional<std::string> ReadValue(const TIniFile& Ini, const std::string& Section,
+                                     const std::string& Key) {
+    const std::string absent(1, '\x01');
+    std::string v = Ini.ReadText(Section, Key, absent);
+    if (v == absent)
+        return std::nullopt;
+    return v;
+}
+
+class TChecker {
+public:
+    explicit TChecker(const TMedium& Medium) : FMedium(Medium) {}
+
+    std::vector<TFinding> Run();
+
+private:
+    struct TFile {
+        const TMedium::TLanguageFile& Language;
+        std::string Display;
+        TIniText Text;
+        TIniFile Ini;
+    };
+
+    void Add(const std::string& File, int Line, bool Error, const std::string& Text) {
+        FFindings.push_back({File, Line, Error, Text});
+    }
+    void Add(const TFile& F, int Line, bool Error, const std::string& Text) {
+        Add(F.Display, Line, Error, Text);
+    }
+
+    const std::vector<TKnownKey>* KnownKeys(const std::string& Section) const;
+    bool IsButton(const std::string& Section) const;
+    void CheckLanguageFile(const TMedium::TLanguageFile& Language);
+    bool CheckEncoding(const TFile& F);
+    void CheckNames(const TFile& F);
+    void CheckDuplicates(const TFile& F);
+    void CheckValue(const TFile& F, const std::string& Section, const std::string& Key, TKind Kind);
+    void CheckFlag(const TFile& F, const std::string& Section, const std::string& Key);
+    void CheckTarget(const TFile& F, const std::string& Section, const std::string& Key,
+                     const std::string& Value);
+    void CheckPackages(const TFile& F);
+    void CheckButtonSections(const TFile& F);
+    void CheckAgainstEnglish(const TFile& F);
+    void CheckWindow(const TFile& F);
+    void CheckAutorunInf();
+
+    const TMedium& FMedium;
+    std::unique_ptr<TLauncherResources> FResources;
+    std::vector<std::string> FButtons; // the buttons' component names, their sections
+    std::unique_ptr<TIniFile> FEnglish;
+    std::vector<TFinding> FFindings;
+};
+
+std::vector<TFinding> TChecker::Run() {
+    const std::string folder = FMedium.Display("Autorun");
+    if (FMedium.LanguageFiles().empty()) {
+        Add(folder, 0, true,
+            "no configuration files Autorun_<ll>.ini: the launcher shows its layout's texts and "
+            "its buttons do nothing");
+        return FFindings;
+    }
+    try {
+        FResources = std::make_unique<TLauncherResources>(FMedium.LauncherFile());
+    } catch (const Exception&) {
+        // autorun.inf's check says what is wrong with the launcher file.
+        FResources = std::make_unique<TLauncherResources>("");
+    }
+    {
+        TMediumWindow stock(*FResources, "");
+        for (TCustomElPopupButton* b : stock.Buttons())
+            FButtons.push_back(b->Name());
+    }
+    if (const auto* en = FMedium.LanguageFile("en"))
+        FEnglish = std::make_unique<TIniFile>(FMedium.Path(en->Relative));
+    else
+        Add(FMedium.Display("Autorun\\Autorun_en.ini"), 0, true,
+            "missing: the launcher falls back to it for every language without a file of its "
+            "own, and without it shows its layout's texts and buttons that do nothing");
+    for (const TMedium::TLanguageFile& language : FMedium.LanguageFiles())
+        CheckLanguageFile(language);
+    CheckAutorunInf();
+
+    std::vector<std::string> order;
+    for (const TFinding& f : FFindings)
+        if (std::find(order.begin(), order.end(), f.File) == order.end())
+            order.push_back(f.File);
+    auto rank = [&](const TFinding& f) {
+        return std::make_pair(std::find(order.begin(), order.end(), f.File) - order.begin(),
+                              f.Line);
+    };
+    std::stable_sort(FFindings.begin(), FFindings.end(),
+                     [&](const TFinding& a, const TFinding& b) { return rank(a) < rank(b); });
+    return FFindings;
+}
+
+const std::vector<TKnownKey>* TChecker::KnownKeys(const std::string& Section) const {
+    for (const TKnownSection& s : TextSections)
+        if (SameText(s.Name, Section))
+            return &s.Keys;
+    return IsButton(Section) ? &ButtonKeys : nullptr;
+}
+
+bool TChecker::IsButton(const std::string& Section) const {
+    return std::any_of(FButtons.begin(), FButtons.end(),
+                       [&](const std::string& b) { return SameText(b, Section); });
+}
+
+void TChecker::CheckLanguageFile(const TMedium::TLanguageFile& Language) {
+    const std::string path = FMedium.Path(Language.Relative);
+    const std::string display = FMedium.Display(Language.Relative);
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const Exception& e) {
+        Add(display, 0, true, e.Message());
+        return;
+    }
+    TFile f{Language, display, TIniText(bytes), TIniFile(path)};
+    if (!Language.Read) {
+        Add(f, 0, false,
+            "the launcher never reads this file: it chooses among Autorun_de, _fr, _it, _en, _pt "
+            "and _es.ini only");
+        return;
+    }
+    if (!CheckEncoding(f))
+        return;
+    CheckNames(f);
+    CheckDuplicates(f);
+    for (const std::string& section : f.Ini.ReadSections())
+        if (const auto* keys = KnownKeys(section))
+            for (const TKnownKey& k : *keys)
+                if (ReadValue(f.Ini, section, k.Key))
+                    CheckValue(f, section, k.Key, k.Kind);
+    CheckPackages(f);
+    CheckButtonSections(f);
+    CheckAgainstEnglish(f);
+    CheckWindow(f);
+}
+
+bool TChecker::CheckEncoding(const TFile& F) {
+    const int line = F.Text.FirstAffectedLine();
+    switch (F.Text.Encoding()) {
+    case TTextEncoding::Ansi:
+        return true;
+    case TTextEncoding::Binary:
+        Add(F, line, true, "not a text file: the launcher cannot read its texts and actions");
+        return false;
+    case TTextEncoding::Utf8:
+        Add(F, line, true,
+            "saved as UTF-8: the launcher reads 8-bit text in the system's code page and shows "
+            "each letter beyond ASCII as two or three wrong ones; save it as ANSI (Windows-1252)");
+        return true;
+    case TTextEncoding::Utf8Bom:
+        Add(F, line, true,
+            "saved as UTF-8 with a byte-order mark: the launcher reads 8-bit text in the "
+            "system's code page, may lose the first line and shows letters beyond ASCII wrongly; "
+            "save it as ANSI (Windows-1252)");
+        return true;
+    case TTextEncoding::Utf16:
+        Add(F, line, true,
+            "saved as UTF-16: the launcher reads 8-bit text in the system's code page; save it "
+            "as ANSI (Windows-1252)");
+        return true;
+    }
+    return true;
+}
+
+void TChecker::CheckNames(const TFile& F) {
+    std::vector<std::string> sections = FButtons;
+    for (const TKnownSection& s : TextSections)
+        sections.push_back(s.Name);
+    sections.push_back(PackageSection);
+    for (const std::string& section : F.Ini.ReadSections()) {
+        const int line = F.Text.LineOf(section);
+        const auto* keys = KnownKeys(section);
+        if (!keys && !SameText(section, PackageSection)) {
+            Add(F, line, false,
+                "unknown section [" + section + "]: the launcher never reads it" +
+                    Suggestion(section, sections, "[", "]"));
+            continue;
+        }
+        for (const std::string& key : F.Ini.ReadSection(section)) {
+            std::vector<std::string> names;
+            if (keys) {
+                for (const TKnownKey& k : *keys)
+                    names.push_back(k.Key);
+            } else if (PackageNumber(key)) {
+                continue;
+            } else {
+                std::string digits = key.substr(std::min<size_t>(4, key.size()));
+                digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+                names.push_back("PATH" + (digits.empty() ? std::string("1") : digits));
+            }
+            if (std::any_of(names.begin(), names.end(),
+                            [&](const std::string& n) { return SameText(n, key); }))
+                continue;
+            Add(F, F.Text.LineOf(section, key), false,
+                "unknown key " + key + " in [" + section + "]: the launcher never reads it" +
+                    Suggestion(key, names));
+        }
+    }
+}
+
+void TChecker::CheckDuplicates(const TFile& F) {
+    const auto& lines = F.Text.Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& l = lines[i];
+        for (size_t j = 0; j < i; ++j) {
+            const auto& earlier = lines[j];
+            if (!SameText(earlier.Section, l.Section) || earlier.Key.empty() != l.Key.empty() ||
+                !SameText(earlier.Key, l.Key))
+                continue;
+            std::string what =
+                l.Key.empty() ? "[" + l.Section + "]" : l.Key + " in [" + l.Section + "]";
+            Add(F, l.Number, false,
+                what + " again (first on line " + std::to_string(earlier.Number) +
+                    "): the launcher reads only one of them");
+            break;
+        }
+    }
+}
+
+void TChecker::CheckValue(const TFile& F, const std::string& Section, const std::string& Key,
+                          TKind Kind) {
+    const TIniText::TLine* line = F.Text.KeyLine(Section, Key);
+    const int number = line ? line->Number : F.Text.LineOf(Section);
+    if (line && line->Value.size() > ValueLimit)
+        Add(F, number, true,
+            Key + " has " + std::to_string(line->Value.size()) +
+                " characters: the launcher reads only the first " + std::to_string(ValueLimit));
+    const std::string value = F.Ini.ReadText(Section, Key, "");
+    switch (Kind) {
+    case TKind::Flag:
+        CheckFlag(F, Section, Key);
+        break;
+    case TKind::Target:
+        if (!value.empty())
+            CheckTarget(F, Section, Key, value);
+        break;
+    case TKind::Label:
+    case TKind::Caption:
+        if (value.find("%CRLF%") != std::string::npos)
+            Add(F, number, false,
+                Key + " shows %CRLF% as it stands: only PRODUCT in [WELCOME] turns it into a "
+                      "line break");
+        if (value.find("& ") != std::string::npos || (!value.empty() && value.back() == '&'))
+            Add(F, number, false,
+                Key + " has an & before a blank or at its end: a single & marks the next "
+                      "character as the access key and is not shown; write && for an ampersand");
+        break;
+    case TKind::Text:
+        break;
+    }
+}
+
+void TChecker::CheckFlag(const TFile& F, const std::string& Section, const std::string& Key) {
+    const std::string value = F.Ini.ReadText(Section, Key, "");
+    // Through the launcher's own reader: a value it cannot read as a number
+    // gives whatever default the caller passes.
+    if (value.empty() || F.Ini.ReadFlag(Section, Key, false) == F.Ini.ReadFlag(Section, Key, true))
+        return;
+    const int line = F.Text.LineOf(Section, Key);
+    const std::string effect = SameText(Key, "CLOSE") ? "the launcher stays open after the click"
+                                                      : "no administrator check is made";
+    const std::string lower = Lower(value);
+    if (lower == "false" || lower == "no" || lower == "off") {
+        Add(F, line, false,
+            Key + "=" + value +
+                " means off only because the launcher cannot read it as a "
+                "number; write " +
+                Key + "=0");
+        return;
+    }
+    bool digits = value.find_first_not_of("+-0123456789") == std::string::npos;
+    Add(F, line, true,
+        Key + "=" + value + (digits ? " is past the 32-bit range" : " is not a whole number") +
+            ": the launcher reads it as 0, so " + effect + "; write " + Key + "=1 (or " + Key +
+            "=0)");
+}
+
+void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std::string& Key,
+                           const std::string& Value) {
+    const int line = F.Text.LineOf(Section, Key);
+    const std::string what = Key + "=" + Value;
+    if (TStringManips::StartsWith(Value, "http://"))
+        return;
+    auto notWeb = [&](const std::string& Advice) {
+        Add(F, line, true,
+            what.substr(0, 60) + (what.size() > 60 ? "..." : "") +
+                " is no web address to the launcher, which opens only values beginning with "
+                "http:// (in small letters) as such and looks for a file of this name on the "
+                "medium; " +
+                Advice);
+    };
+    if (StartsWithText(Value, "http://"))
+        return notWeb("write http:// in small letters");
+    if (StartsWithText(Value, "https://"))
+        return notWeb(
+            "give an http:// address (a secure site forwards it) or a page on the medium");
+    if (StartsWithText(Value, "www."))
+        return notWeb("begin it with http://");
+    size_t colon = Value.find(':');
+    if (colon != std::string::npos && colon > 1 &&
+        Value.find_first_of("\\/. ") > colon) // a scheme such as ftp: or mailto:
+        return notWeb("give an http:// address or a file on the medium");
+    if ((colon == 1) || Value[0] == '\\' || Value[0] == '/') {
+        Add(F, line, true,
+            what + " is an absolute path: the launcher puts its own folder in front of every "
+                   "PATH, so it is never found; give the path below the medium's root folder");
+        return;
+    }
+    if (DriveRootLength + Value.size() > PathLimit) {
+        Add(F, line, true,
+            Key + " names a target of " + std::to_string(Value.size()) +
+                " characters: with the launcher's folder in front it passes the platform's "
+                "limit of " +
+                std::to_string(PathLimit) + " even from a drive's root folder");
+        return;
+    }
+    if (FileExists(FMedium.Path(Value)) || FolderExists(FMedium.Path(Value)))
+        return;
+    for (size_t blank = Value.find(' '); blank != std::string::npos;
+         blank = Value.find(' ', blank + 1))
+        if (FileExists(FMedium.Path(Value.substr(0, blank))) || Value.find(" /") == blank ||
+            Value.find(" -") == blank) {
+            Add(F, line, true,
+                what + " has arguments: the launcher passes none and looks for a file named '" +
+                    Value + "'; start a file that needs no arguments");
+            return;
+        }
+    Add(F, line, true, what + ": no such file on the medium");
+}
+
+void TChecker::CheckPackages(const TFile& F) {
+    // The launcher's own walk: PATH1, PATH2, ... up to the first missing or empty one.
+    std::vector<std::string> listed;
+    for (;;) {
+        std::string v =
+            F.Ini.ReadText(PackageSection, "PATH" + std::to_string(listed.size() + 1), "");
+        if (v.empty())
+            break;
+        listed.push_back(v);
+    }
+    for (const std::string& key : F.Ini.ReadSection(PackageSection)) {
+        std::optional<int> n = PackageNumber(key);
+        if (!n || *n <= static_cast<int>(listed.size()) ||
+            F.Ini.ReadText(PackageSection, key, "").empty())
+            continue;
+        Add(F, F.Text.LineOf(PackageSection, key), true,
+            key + " is never read: the launcher stops at the first missing or empty number, PATH" +
+                std::to_string(listed.size() + 1));
+    }
+    TStringList started;
+    for (const std::string& b : FButtons)
+        started.Add(F.Ini.ReadText(b, "PATH", ""));
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (started.IndexOf(listed[i]) < 0) {
+            std::string key = "PATH" + std::to_string(i + 1);
+            Add(F, F.Text.LineOf(PackageSection, key), false,
+                key + "=" + listed[i] +
+                    " is a web package no button starts with the same PATH: it is never tracked");
+        }
+}
+
+void TChecker::CheckButtonSections(const TFile& F) {
+    for (const std::string& b : FButtons) {
+        bool hasSection = !F.Ini.ReadSection(b).empty();
+        if (!hasSection) {
+            if (F.Language.Code == "en" || !FEnglish || FEnglish->ReadSection(b).empty())
+                Add(F, 0, false,
+                    "no [" + b + "] section: the button shows its name, " + b +
+                        ", and does nothing");
+        } else if (!ReadValue(F.Ini, b, "CAPTION")) {
+            Add(F, F.Text.LineOf(b), false,
+                "[" + b + "] has no CAPTION: the button shows its name, " + b);
+        }
+    }
+}
+
+void TChecker::CheckAgainstEnglish(const TFile& F) {
+    if (!FEnglish || F.Language.Code == "en")
+        return;
+    for (const std::string& section : FEnglish->ReadSections()) {
+        const auto* known = KnownKeys(section);
+        bool package = SameText(section, PackageSection);
+        if (!known && !package)
+            continue;
+        if (F.Ini.ReadSection(section).empty()) {
+            if (!IsButton(section))
+                Add(F, 0, false,
+                    "[" + section +
+                        "] of Autorun_en.ini is missing: this language gets the "
+                        "launcher's defaults instead");
+            continue;
+        }
+        for (const std::string& key : FEnglish->ReadSection(section)) {
+            bool knownKey = package ? PackageNumber(key).has_value()
+                                    : std::any_of(known->begin(), known->end(),
+                                                  [&](auto& k) { return SameText(k.Key, key); });
+            if (!knownKey || (IsButton(section) && SameText(key, "CAPTION")) ||
+                ReadValue(F.Ini, section, key))
+                continue;
+            Add(F, F.Text.LineOf(section), false,
+                key + " of [" + section +
+                    "] is in Autorun_en.ini but not here: this language "
+                    "gets the launcher's default instead");
+        }
+    }
+}
+
+void TChecker::CheckWindow(const TFile& F) {
+    std::unique_ptr<TMediumWindow> window;
+    try {
+        window = std::make_unique<TMediumWindow>(*FResources, FMedium.Path(F.Language.Relative));
+    } catch (const Exception& e) {
+        Add(F, 0, true, e.Message());
+        return;
+    }
+    TfrmAutoRun& form = window->Form();
+    for (TCustomElPopupButton* b : window->Buttons()) {
+        auto fit = b->CaptionFit();
+        if (fit.Needed > fit.Available)
+            Add(F, F.Text.LineOf(b->Name(), "CAPTION"), false,
+                "the caption of " + b->Name() + " needs " + std::to_string(fit.Needed) +
+                    " pixels; the button has room for " + std::to_string(fit.Available) +
+                    ", so it is cut and ends in '...'");
+    }
+    for (const auto& t : LabelTexts) {
+        auto* label = dynamic_cast<TControl*>(form.FindComponent(t.Label));
+        if (!label || label->Left() + label->Width() <= form.ClientWidth())
+            continue;
+        Add(F, F.Text.LineOf(t.Section, t.Key), false,
+            std::string(t.Key) + " of [" + t.Section + "] is " + std::to_string(label->Width()) +
+                " pixels wide from x = " + std::to_string(label->Left()) + ": the window, " +
+                std::to_string(form.ClientWidth()) + " pixels wide, cuts off its last " +
+                std::to_string(label->Left() + label->Width() - form.ClientWidth()));
+    }
+}
+
+void TChecker::CheckAutorunInf() {
+    const std::string display = FMedium.Display("autorun.inf");
+    const std::string path = FMedium.Path("autorun.inf");
+    if (!FileExists(path)) {
+        Add(display, 0, false,
+            "missing: Windows does not offer to start the launcher when the medium is inserted");
+        return;
+    }
+    TIniText text(ReadWholeFile(path));
+    if (text.Encoding() == TTextEncoding::Binary) {
+        Add(display, text.FirstAffectedLine(), true, "not a text file");
+        return;
+    }
+    TIniFile ini(path);
+    if (ini.ReadSection("autorun").empty()) {
+        Add(display, 0, true, "no [autorun] section: Windows finds nothing to start or show");
+        return;
+    }
+    std::string key = "open";
+    std::string open = ini.ReadText("autorun", key, "");
+    if (open.empty()) {
+        key = "shellexecute";
+        open = ini.ReadText("autorun", key, "");
+    }
+    if (open.empty()) {
+        Add(display, text.LineOf("autorun"), true, "no open= line naming the launcher");
+    } else {
+        std::string program = open;
+        if (!FileExists(FMedium.Path(program)) && program.find(' ') != std::string::npos)
+            program = program.substr(0, program.find(' '));
+        const int line = text.LineOf("autorun", key);
+        if (!FileExists(FMedium.Path(program)))
+            Add(display, line, true, key + "=" + open + ": no such launcher on the medium");
+        else if (ReadWholeFile(FMedium.Path(program)).compare(0, 2, "MZ") != 0)
+            Add(display, line, true, key + "=" + open + " is not a program");
+    }
+    std::string icon = ini.ReadText("autorun", "icon", "");
+    if (icon.empty()) {
+        Add(display, text.LineOf("autorun"), false,
+            "no icon= line: the medium shows no icon of its own");
+        return;
+    }
+    std::string iconFile = icon.substr(0, icon.rfind(','));
+    if (!FileExists(FMedium.Path(iconFile)))
+        Add(display, text.LineOf("autorun", "icon"), true,
+            "icon=" + icon + ": no such file on the medium");
+}
+
+} // namespace
+
+std::vector<TFinding> CheckMedium(const TMedium& Medium) {
+    return TChecker(Medium).Run();
+}
+
+std::string FormatFinding(const TFinding& Finding) {
+    std::string where = Finding.File;
+    if (Finding.Line > 0)
+        where += ":" + std::to_string(Finding.Line);
+    return where + (Finding.Error ? ": error: " : ": warning: ") + Finding.Text;
+}

@@ -1,0 +1,114 @@
+#include "kit/MediumWindow.h"
+
+#include "framework/Layout.h"
+
+namespace {
+
+std::string KitFile() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, n);
+}
+
+} // namespace
+
+TLauncherResources::TLauncherResources(const std::string& LauncherFile) {
+    if (LauncherFile.empty()) {
+        FVersionFile = KitFile();
+        return;
+    }
+    FModule.reset(LoadLibraryExA(LauncherFile.c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!FModule)
+        throw Exception(LauncherFile +
+                        " cannot be read as a program file: " + SysErrorMessage(GetLastError()));
+    SetResourceInstance(FModule.get());
+    FVersionFile = LauncherFile;
+}
+
+TLauncherResources::~TLauncherResources() {
+    if (FModule)
+        SetResourceInstance(nullptr);
+}
+
+TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile) {
+    SetExceptionHandler([this](std::exception_ptr Failure) {
+        try {
+            std::rethrow_exception(Failure);
+        } catch (const std::exception& e) {
+            FFailures.push_back(e.what());
+        } catch (...) {
+            FFailures.push_back("unknown failure");
+        }
+    });
+    try {
+        Application->CreateForm(frmAutoRun, ConfigFile, Resources.VersionFile());
+        FForm = frmAutoRun;
+        ThrowFailures();
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+TMediumWindow::~TMediumWindow() {
+    Release();
+}
+
+void TMediumWindow::Release() {
+    if (FForm)
+        TComponent::Free(FForm);
+    FForm = nullptr;
+    frmAutoRun = nullptr;
+    SetExceptionHandler(nullptr);
+}
+
+void TMediumWindow::ThrowFailures() {
+    if (!FFailures.empty())
+        throw Exception("the launcher's window reports: " + FFailures.front());
+}
+
+std::vector<TCustomElPopupButton*> TMediumWindow::Buttons() const {
+    std::vector<TCustomElPopupButton*> buttons;
+    for (int i = 0; i < FForm->ComponentCount(); ++i)
+        if (auto* b = dynamic_cast<TCustomElPopupButton*>(FForm->Components(i)))
+            buttons.push_back(b);
+    return buttons;
+}
+
+TPicture TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
+    // The windows exist but are never shown: the focus goes where showing the
+    // window would put it, and the pointer is only announced to the button.
+    FForm->HandleNeeded();
+    TWinControl* focus = Look == TLook::Focused ? Button : FForm->ActiveControl();
+    if (focus)
+        focus->SetFocus();
+    if (Look == TLook::Hot)
+        Button->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(Button));
+
+    TPicture picture;
+    picture.Width = FForm->ClientWidth();
+    picture.Height = FForm->ClientHeight();
+    BITMAPINFO info{};
+    info.bmiHeader = {
+        sizeof(BITMAPINFOHEADER), picture.Width, -picture.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    TWindowDC screen(nullptr);
+    TUniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
+    if (!bitmap || !dc)
+        throw Exception("no room for a picture of the window");
+    {
+        TSelectScope select(dc.get(), bitmap.get());
+        FForm->PaintAllTo(dc.get(), 0, 0);
+        GdiFlush();
+    }
+    if (Look == TLook::Hot)
+        Button->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(Button));
+    ThrowFailures();
+    const DWORD* p = static_cast<const DWORD*>(bits);
+    picture.Pixels.reserve(static_cast<size_t>(picture.Width) * picture.Height);
+    for (size_t i = 0; i < static_cast<size_t>(picture.Width) * picture.Height; ++i)
+        picture.Pixels.push_back(p[i] & 0xFFFFFF);
+    return picture;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The launcher's own window built hidden on one configuration file: the kit
+// measures its texts and paints it with the launcher's own layout, fonts and
+// drawing code, whatever the system's locale.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/Handles.h"
+#include "launcher/MainFM.h"
+
+inline void FreeModuleQuietly(HMODULE Module) {
+    FreeLibrary(Module);
+}
+using TUniqueModule = TUniqueAny<HMODULE, FreeModuleQuietly>;
+
+// While an object lives, windows take their layout, picture and icon from
+// the launcher file given, loaded as data; without one, from the kit's own
+// copies of the stock launcher's.
+class TLauncherResources {
+public:
+    // Raises when LauncherFile cannot be loaded as a program file.
+    explicit TLauncherResources(const std::string& LauncherFile);
+    ~TLauncherResources();
+    TLauncherResources(const TLauncherResources&) = delete;
+    TLauncherResources& operator=(const TLauncherResources&) = delete;
+
+    // The file whose version the window shows.
+    const std::string& VersionFile() const { return FVersionFile; }
+
+private:
+    TUniqueModule FModule;
+    std::string FVersionFile;
+};
+
+// 0x00RRGGBB pixels, top row first.
+struct TPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<DWORD> Pixels;
+    DWORD At(int X, int Y) const { return Pixels.at(static_cast<size_t>(Y) * Width + X); }
+};
+
+class TMediumWindow {
+public:
+    // Builds the window as the launcher does at start-up, reading ConfigFile;
+    // raises with the reason when that fails.
+    TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile);
+    ~TMediumWindow();
+    TMediumWindow(const TMediumWindow&) = delete;
+    TMediumWindow& operator=(const TMediumWindow&) = delete;
+
+    TfrmAutoRun& Form() const { return *FForm; }
+    // The window's buttons, in creation order.
+    std::vector<TCustomElPopupButton*> Buttons() const;
+
+    enum class TLook { Start, Hot, Focused };
+    // The window as the screen shows it right after start-up, or with Button
+    // under the pointer (Hot) or holding the focus (Focused).
+    TPicture Paint(TLook Look = TLook::Start, TCustomElPopupButton* Button = nullptr);
+
+private:
+    // Raises the first failure the window's handlers reported.
+    void ThrowFailures();
+    void Release();
+
+    TfrmAutoRun* FForm = nullptr;
+    std::vector<std::string> FFailures;
+};

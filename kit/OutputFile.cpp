@@ -1,0 +1,35 @@
+#include "kit/OutputFile.h"
+
+#include <windows.h>
+
+#include "framework/Classes.h"
+#include "framework/Component.h"
+
+TOutputFile::TOutputFile(std::string Target) : FTarget(std::move(Target)) {
+    DWORD attributes = GetFileAttributesA(FTarget.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw Exception("cannot write " + FTarget + ": it is a folder");
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        throw Exception("cannot write " + FTarget + ": the file is read-only");
+    size_t slash = FTarget.find_last_of("\\/");
+    std::string folder = slash == std::string::npos ? "." : FTarget.substr(0, slash + 1);
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(folder.c_str(), "ark", 0, temp))
+        throw Exception("cannot write to the folder " + folder + ": " +
+                        SysErrorMessage(GetLastError()));
+    FTemp = temp;
+}
+
+TOutputFile::~TOutputFile() {
+    if (!FCommitted) {
+        SetFileAttributesA(FTemp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(FTemp.c_str());
+    }
+}
+
+void TOutputFile::Commit() {
+    if (!MoveFileExA(FTemp.c_str(), FTarget.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw Exception("cannot write " + FTarget + ": " + SysErrorMessage(GetLastError()));
+    FCommitted = true;
+}

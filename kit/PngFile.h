@@ -1,0 +1,9 @@
+#pragma once
+// Pictures saved as PNG through the platform's imaging component.
+
+#include <string>
+
+struct TPicture;
+
+// Writes Picture to Path, or raises with the reason.
+void WritePng(const std::string& Path, const TPicture& Picture);
