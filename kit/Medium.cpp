@@ -42,8 +42,9 @@ bool FolderExists(const std::string& Path) {
 }
 
 std::string ReadWholeFile(const std::string& Path) {
-    HANDLE handle = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                0, nullptr);
+    HANDLE handle = CreateFileA(Path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw Exception("cannot read " + Path + ": " + SysErrorMessage(GetLastError()));
     TUniqueHandle file(handle);

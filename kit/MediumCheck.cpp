@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,6 +117,19 @@ std::optional<std::string> ReadValue(const TIniFile& Ini, const std::string& Sec
     if (v == absent)
         return std::nullopt;
     return v;
+}
+
+// The web-package list as the launcher walks it: PATH1, PATH2, ... up to the
+// first missing or empty one.
+std::vector<std::string> WebPackages(const TIniFile& Ini) {
+    std::vector<std::string> listed;
+    for (;;) {
+        std::string v =
+            Ini.ReadText(PackageSection, "PATH" + std::to_string(listed.size() + 1), "");
+        if (v.empty())
+            return listed;
+        listed.push_back(v);
+    }
 }
 
 class TChecker {
@@ -443,15 +457,7 @@ void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std
 }
 
 void TChecker::CheckPackages(const TFile& F) {
-    // The launcher's own walk: PATH1, PATH2, ... up to the first missing or empty one.
-    std::vector<std::string> listed;
-    for (;;) {
-        std::string v =
-            F.Ini.ReadText(PackageSection, "PATH" + std::to_string(listed.size() + 1), "");
-        if (v.empty())
-            break;
-        listed.push_back(v);
-    }
+    const std::vector<std::string> listed = WebPackages(F.Ini);
     for (const std::string& key : F.Ini.ReadSection(PackageSection)) {
         std::optional<int> n = PackageNumber(key);
         if (!n || *n <= static_cast<int>(listed.size()) ||
@@ -491,6 +497,7 @@ void TChecker::CheckButtonSections(const TFile& F) {
 void TChecker::CheckAgainstEnglish(const TFile& F) {
     if (!FEnglish || F.Language.Code == "en")
         return;
+    const int englishPackages = static_cast<int>(WebPackages(*FEnglish).size());
     for (const std::string& section : FEnglish->ReadSections()) {
         const auto* known = KnownKeys(section);
         bool package = SameText(section, PackageSection);
@@ -505,7 +512,7 @@ void TChecker::CheckAgainstEnglish(const TFile& F) {
             continue;
         }
         for (const std::string& key : FEnglish->ReadSection(section)) {
-            bool knownKey = package ? PackageNumber(key).has_value()
+            bool knownKey = package ? PackageNumber(key).value_or(INT_MAX) <= englishPackages
                                     : std::any_of(known->begin(), known->end(),
                                                   [&](auto& k) { return SameText(k.Key, key); });
             if (!knownKey || (IsButton(section) && SameText(key, "CAPTION")) ||

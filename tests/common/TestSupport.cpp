@@ -106,6 +106,28 @@ std::string TestProgramFolder() {
     return path.substr(0, path.rfind('\\') + 1);
 }
 
+std::vector<DWORD> CaptureScreen(const RECT& R) {
+    const int width = R.right - R.left, height = R.bottom - R.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, width, height, screen, R.left, R.top, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
+                              static_cast<const DWORD*>(bits) + width * height);
+    for (DWORD& p : pixels)
+        p &= 0xFFFFFF;
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
 int GdiObjectCount() {
     int n = 0;
     for (UINT_PTR i = 1; i < 0x10000; ++i)

@@ -43,6 +43,9 @@ void RemoveTree(const std::string& Path);
 // The folder of the running test program, ending in a backslash.
 std::string TestProgramFolder();
 
+// The screen's pixels inside R as 0x00RRGGBB, top row first.
+std::vector<DWORD> CaptureScreen(const RECT& R);
+
 // GDI objects the process holds now. The platform's own counter is not
 // available everywhere, so the handle table is probed by index.
 int GdiObjectCount();

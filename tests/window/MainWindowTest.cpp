@@ -32,21 +32,7 @@ public:
         GetWindowRect(Wnd, &FRect);
         FWidth = FRect.right - FRect.left;
         FHeight = FRect.bottom - FRect.top;
-        HDC screen = GetDC(nullptr);
-        HDC mem = CreateCompatibleDC(screen);
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), FWidth, -FHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, FWidth, FHeight, screen, FRect.left, FRect.top, SRCCOPY);
-        GdiFlush();
-        FPixels.assign(static_cast<const DWORD*>(bits),
-                       static_cast<const DWORD*>(bits) + FWidth * FHeight);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
-        ReleaseDC(nullptr, screen);
+        FPixels = CaptureScreen(FRect);
     }
     // 0x00RRGGBB of the pixel at window coordinates.
     DWORD At(int X, int Y) const { return FPixels.at(Y * FWidth + X) & 0xFFFFFF; }

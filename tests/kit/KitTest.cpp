@@ -1,0 +1,380 @@
+// The publisher's kit run as a publisher runs it: check on the demo medium and
+// on a medium with one of each fault, preview against the real launcher's
+// screen, brand and read back, and every bad input refused cleanly.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <wincodec.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "kit/Medium.h"
+#include "kit/MediumWindow.h"
+#include "support/VESKVersionInfo.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+struct TRun {
+    DWORD Status;
+    std::string Out, Err;
+};
+
+std::string WithoutReturns(std::string S) {
+    S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
+    return S;
+}
+
+// Runs the kit with Args in Folder; its output goes through files, so a full
+// pipe can never hold it up.
+TRun RunKit(const std::string& Args, const std::string& Folder) {
+    TempFolder io;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    auto open = [&](const char* Name) {
+        return CreateFileA((io.Path() + Name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, 0, nullptr);
+    };
+    HANDLE out = open("out"), err = open("err");
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = WindowsPath(KIT_EXE);
+    cmd = '"' + cmd + "\" " + Args;
+    BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  Folder.c_str(), &si, &pi);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started)
+        throw std::runtime_error("cannot start the kit");
+    WaitForSingleObject(pi.hProcess, 60000);
+    TRun run{};
+    GetExitCodeProcess(pi.hProcess, &run.Status);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    run.Out = WithoutReturns(ReadWholeFile(io.Path() + "out"));
+    run.Err = WithoutReturns(ReadWholeFile(io.Path() + "err"));
+    return run;
+}
+
+std::string ParentOf(const std::string& Path) {
+    return Path.substr(0, Path.find_last_of('\\'));
+}
+
+// A Windows bitmap file; Colour gives each pixel's 0x00RRGGBB.
+std::string Bitmap(
+    int Width, int Height, WORD Bits = 24, DWORD Compression = BI_RGB,
+    std::function<DWORD(int, int)> Colour = [](int, int) { return 0x336699; }) {
+    const int stride = (Width * Bits + 31) / 32 * 4;
+    std::string pixels(static_cast<size_t>(stride) * Height, '\0');
+    for (int y = 0; y < Height && Bits == 24; ++y)
+        for (int x = 0; x < Width; ++x) {
+            DWORD c = Colour(x, Height - 1 - y); // bottom-up rows
+            char* p = &pixels[static_cast<size_t>(y) * stride + x * 3];
+            p[0] = static_cast<char>(c & 0xFF);
+            p[1] = static_cast<char>(c >> 8);
+            p[2] = static_cast<char>(c >> 16);
+        }
+    BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    BITMAPINFOHEADER info{sizeof info, Width, Height, 1, Bits, Compression, 0, 2834, 2834, 0, 0};
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    return std::string(reinterpret_cast<char*>(&file), sizeof file) +
+           std::string(reinterpret_cast<char*>(&info), sizeof info) + pixels;
+}
+
+// An icon file with one 32-bit image of each size, each in its own colour.
+std::string Icon(const std::vector<std::pair<int, DWORD>>& Images) {
+    std::string head, data;
+    WORD dir[3] = {0, 1, static_cast<WORD>(Images.size())};
+    head.append(reinterpret_cast<char*>(dir), sizeof dir);
+    size_t offset = 6 + 16 * Images.size();
+    for (auto [size, colour] : Images) {
+        BITMAPINFOHEADER info{sizeof info, size, size * 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        std::string image(reinterpret_cast<char*>(&info), sizeof info);
+        for (int i = 0; i < size * size; ++i) {
+            DWORD argb = 0xFF000000 | colour;
+            image.append(reinterpret_cast<char*>(&argb), 4);
+        }
+        image.append(static_cast<size_t>((size + 31) / 32 * 4) * size, '\0'); // mask
+        BYTE e[16] = {static_cast<BYTE>(size), static_cast<BYTE>(size), 0, 0, 1, 0, 32, 0};
+        DWORD length = static_cast<DWORD>(image.size()),
+              at = static_cast<DWORD>(offset + data.size());
+        memcpy(e + 8, &length, 4);
+        memcpy(e + 12, &at, 4);
+        head.append(reinterpret_cast<char*>(e), 16);
+        data += image;
+    }
+    return head + data;
+}
+
+// The pixels of a PNG file, through the platform's imaging component.
+TPicture ReadPng(const std::string& Path) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    TPicture picture;
+    std::wstring wide(Path.begin(), Path.end());
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame))) {
+        UINT w = 0, h = 0;
+        frame->GetSize(&w, &h);
+        std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
+        if (SUCCEEDED(
+                frame->CopyPixels(nullptr, w * 3, static_cast<UINT>(rgb.size()), rgb.data()))) {
+            picture.Width = w;
+            picture.Height = h;
+            for (size_t i = 0; i < rgb.size(); i += 3)
+                picture.Pixels.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16);
+        }
+    }
+    for (IUnknown* u : std::initializer_list<IUnknown*>{frame, decoder, factory})
+        if (u)
+            u->Release();
+    CoUninitialize();
+    return picture;
+}
+
+int ChannelDifference(DWORD A, DWORD B) {
+    int d = 0;
+    for (int shift : {0, 8, 16})
+        d = std::max(d, std::abs(static_cast<int>((A >> shift) & 0xFF) -
+                                 static_cast<int>((B >> shift) & 0xFF)));
+    return d;
+}
+
+// A launcher started in its folder, ended at the end of the test.
+class RunningLauncher {
+public:
+    explicit RunningLauncher(const std::string& Exe) {
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        std::string cmd = "\"" + Exe + "\"";
+        if (!CreateProcessA(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            ParentOf(Exe).c_str(), &si, &FProcess))
+            throw std::runtime_error("cannot start " + Exe);
+    }
+    ~RunningLauncher() {
+        TerminateProcess(FProcess.hProcess, 0);
+        WaitForSingleObject(FProcess.hProcess, 5000);
+        CloseHandle(FProcess.hThread);
+        CloseHandle(FProcess.hProcess);
+    }
+    // The window's client area on the screen, once it has stopped changing.
+    std::vector<DWORD> Screen(RECT& Client) {
+        HWND wnd = WaitForWindow();
+        GetClientRect(wnd, &Client);
+        MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&Client), 2);
+        std::vector<DWORD> last, now = CaptureScreen(Client);
+        for (int i = 0; i < 50 && now != last; ++i) {
+            Sleep(100);
+            last = std::move(now);
+            now = CaptureScreen(Client);
+        }
+        return now;
+    }
+
+private:
+    static BOOL CALLBACK FindVisible(HWND Wnd, LPARAM Param) {
+        auto* search = reinterpret_cast<std::pair<DWORD, HWND>*>(Param);
+        DWORD pid;
+        GetWindowThreadProcessId(Wnd, &pid);
+        if (pid != search->first || !IsWindowVisible(Wnd))
+            return TRUE;
+        search->second = Wnd;
+        return FALSE;
+    }
+    HWND WaitForWindow() const {
+        for (int i = 0; i < 500; ++i, Sleep(20)) {
+            std::pair<DWORD, HWND> search{FProcess.dwProcessId, nullptr};
+            EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
+            if (search.second)
+                return search.second;
+        }
+        throw std::runtime_error("the launcher shows no window");
+    }
+
+    PROCESS_INFORMATION FProcess{};
+};
+
+TEST(KitCheck, ReportsEachFaultOfTheBrokenMediumOnItsLine) {
+    const std::string medium = WindowsPath(BROKEN_MEDIUM);
+    TRun run = RunKit("check BrokenMedium", ParentOf(medium));
+    EXPECT_EQ(run.Out, WithoutReturns(ReadWholeFile(WindowsPath(BROKEN_GOLDEN))));
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Status, 2u);
+}
+
+TEST(KitCheck, FindsNothingOnTheDemoMedium) {
+    TRun run = RunKit("check " + WindowsPath(DEMO_MEDIUM), TestProgramFolder());
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Status, 0u);
+}
+
+// Bad input: one clear message, a failure status, no crash and no file written.
+TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
+    TempFolder t;
+    const std::string launcher = t.Path() + "AutoRun.exe";
+    ASSERT_TRUE(CopyFileA(WindowsPath(AUTORUN_EXE).c_str(), launcher.c_str(), FALSE));
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 7919) % 251);
+    t.Write("garbage\\Autorun\\Autorun_en.ini", garbage);
+    t.MakeFolder("empty");
+    t.Write("a-file", "x");
+    t.Write("readonly.exe", "old");
+    SetFileAttributesA((t.Path() + "readonly.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+    t.Write("picture.bmp", "not a picture at all");
+    t.Write("small.bmp", Bitmap(100, 100));
+    t.Write("rle.bmp", Bitmap(420, 315, 8, BI_RLE8));
+    t.Write("nolarge.ico", Icon({{16, 0xFF0000}, {32, 0x00FF00}}));
+    t.Write("icon.txt", "hello");
+    const std::string brand = "brand " + launcher + " --out " + t.Path() + "out.exe ";
+    const struct {
+        std::string Args;
+        const char* Message;
+    } cases[] = {
+        {"check " + t.Path() + "missing", "missing: no such folder"},
+        {"check " + t.Path() + "empty", "no configuration files"},
+        {"check " + t.Path() + "garbage", "Autorun_en.ini:1: error: not a text file"},
+        {"preview " + t.Path() + "empty --out " + t.Path() + "out", "no configuration files"},
+        {"preview " + WindowsPath(DEMO_MEDIUM) + " --out " + t.Path() + "a-file\\sub",
+         "cannot make the folder"},
+        {"preview " + WindowsPath(DEMO_MEDIUM) + " --lang xx --out " + t.Path() + "out",
+         "no Autorun_xx.ini"},
+        {"brand " + t.Path() + "picture.bmp --out " + t.Path() + "out.exe --version 1.2.3.4",
+         "is not a 32-bit Windows program"},
+        {brand + "--picture " + t.Path() + "picture.bmp", "is not a Windows bitmap"},
+        {brand + "--picture " + t.Path() + "small.bmp",
+         "is 100 x 100 pixels; the window needs 420 x 318"},
+        {brand + "--picture " + t.Path() + "rle.bmp",
+         "is compressed, which the window cannot show"},
+        {brand + "--icon " + t.Path() + "icon.txt", "is not an icon (.ico) file"},
+        {brand + "--icon " + t.Path() + "nolarge.ico", "has no 48 x 48 image"},
+        {brand + "--version 1.2.3", "is not four numbers below 65536"},
+        {brand + "--version 1.2.3.65536", "is not four numbers below 65536"},
+        {brand + "--product \"\"", "must be one line of text"},
+        {brand, "nothing to brand"},
+        {"brand " + launcher + " --out " + t.Path() + "readonly.exe --version 1.2.3.4",
+         "the file is read-only"},
+        {"brand " + launcher + " --out " + t.Path() + "missing\\out.exe --version 1.2.3.4",
+         "cannot write to the folder"},
+        {"frobnicate", "unknown command frobnicate"},
+    };
+    for (const auto& c : cases) {
+        TRun run = RunKit(c.Args, t.Path());
+        EXPECT_NE(run.Status, 0u) << c.Args;
+        EXPECT_NE((run.Out + run.Err).find(c.Message), std::string::npos) << c.Args << "\n"
+                                                                          << run.Out << run.Err;
+        EXPECT_FALSE(FileExists(t.Path() + "out.exe")) << c.Args;
+        EXPECT_FALSE(FolderExists(t.Path() + "out")) << c.Args;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((t.Path() + "ark*.tmp").c_str(), &fd);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "a temporary file stays behind: " << c.Args;
+        if (h != INVALID_HANDLE_VALUE)
+            FindClose(h);
+    }
+    EXPECT_EQ(ReadWholeFile(t.Path() + "readonly.exe"), "old");
+}
+
+// CTest runs this in German and French: the launcher picks its language from
+// the locale, the kit is told it.
+TEST(KitPreview, EqualsTheLauncherStartedInThatLanguage) {
+    const char* language = std::getenv("EXPECTED_LANGUAGE");
+    if (!language)
+        GTEST_SKIP() << "run by CTest in a locale of its own";
+    TempFolder out;
+    TRun run = RunKit("preview " + WindowsPath(DEMO_MEDIUM) + " --lang " + language + " --out " +
+                          out.Path(),
+                      TestProgramFolder());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    TPicture preview = ReadPng(out.Path() + "preview_" + language + ".png");
+    ASSERT_EQ(preview.Width, 420);
+    ASSERT_EQ(preview.Height, 318);
+
+    RunningLauncher launcher(WindowsPath(DEMO_MEDIUM) + "\\AutoRun.exe");
+    RECT client;
+    std::vector<DWORD> screen = launcher.Screen(client);
+    ASSERT_EQ(client.right - client.left, 420);
+    int off = 0;
+    for (size_t i = 0; i < screen.size(); ++i)
+        off += ChannelDifference(screen[i], preview.Pixels[i]) > 48;
+    // Only the antialiased edges of glyphs may differ, and only a little.
+    EXPECT_LE(off, 420 * 318 / 1000) << off << " pixels differ";
+}
+
+TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
+    TempFolder t;
+    // Vertical bands: a stretch from 315 to 318 rows keeps each column's colour.
+    const DWORD bands[] = {0xC00000, 0x00A000, 0x0000C0, 0xC0C000, 0x00C0C0, 0xC000C0, 0x808080};
+    auto band = [&](int X, int) { return bands[X / 60]; };
+    t.Write("picture.bmp", Bitmap(420, 315, 24, BI_RGB, band));
+    t.Write("icon.ico", Icon({{16, 0xFF0000}, {32, 0x00FF00}, {48, 0x0000FF}}));
+    const std::string branded = t.Path() + "medium\\AutoRun.exe";
+    t.MakeFolder("medium");
+    TRun run = RunKit("brand " + WindowsPath(AUTORUN_EXE) + " --out " + branded + " --picture " +
+                          t.Path() + "picture.bmp --icon " + t.Path() +
+                          "icon.ico --version 3.4.5.6 --product \"Acme Tool\" --company Acme "
+                          "--copyright \"(c) 2026 Acme\"",
+                      t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+
+    TVESKVersionInfo info(nullptr, false);
+    info.SetFileName(branded);
+    EXPECT_EQ(info.VersionString(), "3.4.5.6");
+    const std::pair<const char*, const char*> strings[] = {
+        {"ProductName", "Acme Tool"},        {"CompanyName", "Acme"},
+        {"LegalCopyright", "(c) 2026 Acme"}, {"FileVersion", "3.4.5.6"},
+        {"ProductVersion", "3.4.5.6"},       {"OriginalFilename", "AutoRun.exe"}};
+    for (auto [name, value] : strings)
+        EXPECT_EQ(info.GetValue(name), value) << name;
+
+    TUniqueModule module(LoadLibraryExA(branded.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(module);
+    for (auto [size, colour] : {std::pair{16, 0xFF0000u}, {32, 0x00FF00u}, {48, 0x0000FFu}}) {
+        TUniqueIcon icon(
+            static_cast<HICON>(LoadImageA(module.get(), "MAINICON", IMAGE_ICON, size, size, 0)));
+        ASSERT_TRUE(icon) << size;
+        ICONINFO ii{};
+        GetIconInfo(icon.get(), &ii);
+        TUniqueBitmap colourBits(ii.hbmColor), mask(ii.hbmMask);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        std::vector<DWORD> px(static_cast<size_t>(size) * size);
+        TWindowDC screen(nullptr);
+        GetDIBits(screen.get(), colourBits.get(), 0, size, px.data(), &bi, DIB_RGB_COLORS);
+        EXPECT_EQ(px[size * size / 2] & 0xFFFFFF, colour) << size;
+    }
+    module.reset();
+
+    RunningLauncher launcher(branded);
+    RECT client;
+    std::vector<DWORD> screen = launcher.Screen(client);
+    for (int x = 30; x < 420; x += 60)
+        EXPECT_LE(ChannelDifference(screen[150 * 420 + x], bands[x / 60]), 8) << x;
+}
+
+TEST(KitBrand, AReadOnlyLauncherBrandsIntoAWritableCopy) {
+    TempFolder t;
+    const std::string launcher = t.Path() + "disc.exe";
+    ASSERT_TRUE(CopyFileA(WindowsPath(AUTORUN_EXE).c_str(), launcher.c_str(), FALSE));
+    SetFileAttributesA(launcher.c_str(), FILE_ATTRIBUTE_READONLY);
+    TRun run =
+        RunKit("brand " + launcher + " --out " + t.Path() + "out.exe --version 7.0.0.1", t.Path());
+    EXPECT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_FALSE(GetFileAttributesA((t.Path() + "out.exe").c_str()) & FILE_ATTRIBUTE_READONLY);
+    TVESKVersionInfo info(nullptr, false);
+    info.SetFileName(t.Path() + "out.exe");
+    EXPECT_EQ(info.VersionString(), "7.0.0.1");
+}
+
+} // namespace
