@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Platform.h"
 #include "framework/Forms.h"
 #include "kit/LauncherBrand.h"
 #include "kit/MediumCheck.h"
@@ -73,7 +74,7 @@ std::string Single(const std::map<std::string, std::vector<std::string>>& Option
 int Check(const std::vector<std::string>& Args) {
     if (Args.size() != 3)
         throw TUsageError("check takes the medium's folder and nothing else");
-    TMedium medium(Args[2]);
+    TMediumFolder medium(Args[2]);
     int status = ExitClean;
     for (const TFinding& f : CheckMedium(medium)) {
         std::printf("%s\n", FormatFinding(f).c_str());
@@ -86,8 +87,8 @@ int Preview(const std::vector<std::string>& Args) {
     if (Args.size() < 3 || Args[2].rfind("--", 0) == 0)
         throw TUsageError("preview needs the medium's folder");
     auto options = ParseOptions(Args, {"--lang", "--out"}, {"--hot", "--focused"});
-    TMedium medium(Args[2]);
-    std::vector<const TMedium::TLanguageFile*> files;
+    TMediumFolder medium(Args[2]);
+    std::vector<const TMediumFolder::TLanguageFile*> files;
     if (options.count("--lang")) {
         for (const std::string& code : options["--lang"]) {
             const auto* f = medium.LanguageFile(code);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "framework/Component.h"
+#include "core/Component.h"
 
 namespace {
 

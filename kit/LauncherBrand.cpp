@@ -7,8 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/Classes.h"
-#include "framework/Forms.h"
+#include "core/Platform.h"
 #include "kit/Medium.h"
 #include "kit/MediumWindow.h"
 #include "kit/OutputFile.h"

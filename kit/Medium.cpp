@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "framework/Classes.h"
-#include "framework/Component.h"
-#include "framework/Handles.h"
+#include "core/Exception.h"
+#include "core/Handles.h"
+#include "core/Platform.h"
 #include "framework/IniFiles.h"
 
 const char* const LauncherLanguages[6] = {"de", "fr", "it", "en", "pt", "es"};
@@ -56,7 +56,7 @@ std::string ReadWholeFile(const std::string& Path) {
     return bytes;
 }
 
-TMedium::TMedium(std::string Folder) : FFolder(std::move(Folder)) {
+TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
     FSeparator = FFolder.find('/') != std::string::npos && FFolder.find('\\') == std::string::npos
                      ? '/'
                      : '\\';
@@ -85,7 +85,7 @@ TMedium::TMedium(std::string Folder) : FFolder(std::move(Folder)) {
     });
 }
 
-std::string TMedium::Path(const std::string& Relative) const {
+std::string TMediumFolder::Path(const std::string& Relative) const {
     std::string path = FFolder;
     std::replace(path.begin(), path.end(), '/', '\\');
     if (path.back() != '\\')
@@ -93,7 +93,7 @@ std::string TMedium::Path(const std::string& Relative) const {
     return path + Relative;
 }
 
-std::string TMedium::Display(const std::string& Relative) const {
+std::string TMediumFolder::Display(const std::string& Relative) const {
     std::string rel = Relative;
     std::replace(rel.begin(), rel.end(), '\\', FSeparator);
     if (rel.empty())
@@ -102,14 +102,14 @@ std::string TMedium::Display(const std::string& Relative) const {
     return FFolder + (ends ? "" : std::string(1, FSeparator)) + rel;
 }
 
-const TMedium::TLanguageFile* TMedium::LanguageFile(const std::string& Code) const {
+const TMediumFolder::TLanguageFile* TMediumFolder::LanguageFile(const std::string& Code) const {
     for (const TLanguageFile& f : FLanguageFiles)
         if (f.Code == Code)
             return &f;
     return nullptr;
 }
 
-std::string TMedium::LauncherFile() const {
+std::string TMediumFolder::LauncherFile() const {
     std::string open = TIniFile(Path("autorun.inf")).ReadText("autorun", "open", "");
     if (!open.empty() && FileExists(Path(open)))
         return Path(open);

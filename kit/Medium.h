@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-class TMedium {
+class TMediumFolder {
 public:
     // Folder as the user gave it; raises when it is not a folder.
-    explicit TMedium(std::string Folder);
+    explicit TMediumFolder(std::string Folder);
 
     // The path of a file below the medium, for opening.
     std::string Path(const std::string& Relative) const;

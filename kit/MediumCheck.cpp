@@ -134,13 +134,13 @@ std::vector<std::string> WebPackages(const TIniFile& Ini) {
 
 class TChecker {
 public:
-    explicit TChecker(const TMedium& Medium) : FMedium(Medium) {}
+    explicit TChecker(const TMediumFolder& Medium) : FMedium(Medium) {}
 
     std::vector<TFinding> Run();
 
 private:
     struct TFile {
-        const TMedium::TLanguageFile& Language;
+        const TMediumFolder::TLanguageFile& Language;
         std::string Display;
         TIniText Text;
         TIniFile Ini;
@@ -155,7 +155,7 @@ private:
 
     const std::vector<TKnownKey>* KnownKeys(const std::string& Section) const;
     bool IsButton(const std::string& Section) const;
-    void CheckLanguageFile(const TMedium::TLanguageFile& Language);
+    void CheckLanguageFile(const TMediumFolder::TLanguageFile& Language);
     bool CheckEncoding(const TFile& F);
     void CheckNames(const TFile& F);
     void CheckDuplicates(const TFile& F);
@@ -169,7 +169,7 @@ private:
     void CheckWindow(const TFile& F);
     void CheckAutorunInf();
 
-    const TMedium& FMedium;
+    const TMediumFolder& FMedium;
     std::unique_ptr<TLauncherResources> FResources;
     std::vector<std::string> FButtons; // the buttons' component names, their sections
     std::unique_ptr<TIniFile> FEnglish;
@@ -201,7 +201,7 @@ std::vector<TFinding> TChecker::Run() {
         Add(FMedium.Display("Autorun\\Autorun_en.ini"), 0, true,
             "missing: the launcher falls back to it for every language without a file of its "
             "own, and without it shows its layout's texts and buttons that do nothing");
-    for (const TMedium::TLanguageFile& language : FMedium.LanguageFiles())
+    for (const TMediumFolder::TLanguageFile& language : FMedium.LanguageFiles())
         CheckLanguageFile(language);
     CheckAutorunInf();
 
@@ -230,7 +230,7 @@ bool TChecker::IsButton(const std::string& Section) const {
                        [&](const std::string& b) { return SameText(b, Section); });
 }
 
-void TChecker::CheckLanguageFile(const TMedium::TLanguageFile& Language) {
+void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
     const std::string path = FMedium.Path(Language.Relative);
     const std::string display = FMedium.Display(Language.Relative);
     std::string bytes;
@@ -605,7 +605,7 @@ void TChecker::CheckAutorunInf() {
 
 } // namespace
 
-std::vector<TFinding> CheckMedium(const TMedium& Medium) {
+std::vector<TFinding> CheckMedium(const TMediumFolder& Medium) {
     return TChecker(Medium).Run();
 }
 

@@ -16,7 +16,7 @@ struct TFinding {
 };
 
 // The findings in file order, then line order.
-std::vector<TFinding> CheckMedium(const TMedium& Medium);
+std::vector<TFinding> CheckMedium(const TMediumFolder& Medium);
 
 // "file:line: error: text", the form editors and build tools understand.
 std::string FormatFinding(const TFinding& Finding);

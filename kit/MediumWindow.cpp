@@ -1,20 +1,11 @@
 #include "kit/MediumWindow.h"
 
+#include "core/Platform.h"
 #include "framework/Layout.h"
-
-namespace {
-
-std::string KitFile() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, n);
-}
-
-} // namespace
 
 TLauncherResources::TLauncherResources(const std::string& LauncherFile) {
     if (LauncherFile.empty()) {
-        FVersionFile = KitFile();
+        FVersionFile = ExecutablePath();
         return;
     }
     FModule.reset(LoadLibraryExA(LauncherFile.c_str(), nullptr,

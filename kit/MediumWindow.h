@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Handles.h"
+#include "core/Handles.h"
 #include "launcher/MainFM.h"
 
 inline void FreeModuleQuietly(HMODULE Module) {

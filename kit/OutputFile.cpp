@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "framework/Classes.h"
-#include "framework/Component.h"
+#include "core/Exception.h"
+#include "core/Platform.h"
 
 TOutputFile::TOutputFile(std::string Target) : FTarget(std::move(Target)) {
     DWORD attributes = GetFileAttributesA(FTarget.c_str());

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "framework/Component.h"
+#include "core/Exception.h"
+#include "core/Platform.h"
 #include "kit/MediumWindow.h"
 
 namespace {

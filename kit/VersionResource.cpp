@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/Component.h"
+#include "core/Exception.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "kit/Medium.h"
 #include "kit/MediumWindow.h"
 #include "support/VESKVersionInfo.h"
-#include "tests/common/TestSupport.h"
+#include "tests/common/LauncherProcess.h"
 
 namespace {
 
@@ -151,59 +151,22 @@ int ChannelDifference(DWORD A, DWORD B) {
     return d;
 }
 
-// A launcher started in its folder, ended at the end of the test.
-class RunningLauncher {
-public:
-    explicit RunningLauncher(const std::string& Exe) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        std::string cmd = "\"" + Exe + "\"";
-        if (!CreateProcessA(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            ParentOf(Exe).c_str(), &si, &FProcess))
-            throw std::runtime_error("cannot start " + Exe);
-    }
-    ~RunningLauncher() {
-        TerminateProcess(FProcess.hProcess, 0);
-        WaitForSingleObject(FProcess.hProcess, 5000);
-        CloseHandle(FProcess.hThread);
-        CloseHandle(FProcess.hProcess);
-    }
-    // The window's client area on the screen, once it has stopped changing.
-    std::vector<DWORD> Screen(RECT& Client) {
-        HWND wnd = WaitForWindow();
-        GetClientRect(wnd, &Client);
-        MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&Client), 2);
-        std::vector<DWORD> last, now = CaptureScreen(Client);
-        for (int i = 0; i < 50 && now != last; ++i) {
-            Sleep(100);
-            last = std::move(now);
-            now = CaptureScreen(Client);
-        }
-        return now;
-    }
-
-private:
-    static BOOL CALLBACK FindVisible(HWND Wnd, LPARAM Param) {
-        auto* search = reinterpret_cast<std::pair<DWORD, HWND>*>(Param);
-        DWORD pid;
-        GetWindowThreadProcessId(Wnd, &pid);
-        if (pid != search->first || !IsWindowVisible(Wnd))
-            return TRUE;
-        search->second = Wnd;
-        return FALSE;
-    }
-    HWND WaitForWindow() const {
-        for (int i = 0; i < 500; ++i, Sleep(20)) {
-            std::pair<DWORD, HWND> search{FProcess.dwProcessId, nullptr};
-            EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
-            if (search.second)
-                return search.second;
-        }
+// The client area of the launcher's window on the screen, once it has
+// stopped changing.
+std::vector<DWORD> ScreenOf(const TLauncherProcess& Launcher, RECT& Client) {
+    HWND wnd = WaitUntil([&] { return Launcher.FindWindowOf("TfrmAutoRun", true); }, 10000);
+    if (!wnd)
         throw std::runtime_error("the launcher shows no window");
+    GetClientRect(wnd, &Client);
+    MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&Client), 2);
+    std::vector<DWORD> last, now = CaptureScreen(Client);
+    for (int i = 0; i < 50 && now != last; ++i) {
+        Sleep(100);
+        last = std::move(now);
+        now = CaptureScreen(Client);
     }
-
-    PROCESS_INFORMATION FProcess{};
-};
+    return now;
+}
 
 TEST(KitCheck, ReportsEachFaultOfTheBrokenMediumOnItsLine) {
     const std::string medium = WindowsPath(BROKEN_MEDIUM);
@@ -301,9 +264,9 @@ TEST(KitPreview, EqualsTheLauncherStartedInThatLanguage) {
     ASSERT_EQ(preview.Width, 420);
     ASSERT_EQ(preview.Height, 318);
 
-    RunningLauncher launcher(WindowsPath(DEMO_MEDIUM) + "\\AutoRun.exe");
+    TLauncherProcess launcher(WindowsPath(DEMO_MEDIUM) + "\\AutoRun.exe");
     RECT client;
-    std::vector<DWORD> screen = launcher.Screen(client);
+    std::vector<DWORD> screen = ScreenOf(launcher, client);
     ASSERT_EQ(client.right - client.left, 420);
     int off = 0;
     for (size_t i = 0; i < screen.size(); ++i)
@@ -356,9 +319,9 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
     }
     module.reset();
 
-    RunningLauncher launcher(branded);
+    TLauncherProcess launcher(branded);
     RECT client;
-    std::vector<DWORD> screen = launcher.Screen(client);
+    std::vector<DWORD> screen = ScreenOf(launcher, client);
     for (int x = 30; x < 420; x += 60)
         EXPECT_LE(ChannelDifference(screen[150 * 420 + x], bands[x / 60]), 8) << x;
 }
