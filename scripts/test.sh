@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test: set-up, build, then CTest under Wine on a display.
+# Runs every test: set-up, build, then CTest under Wine. Each test runs in a
+# sandbox of its own (scripts/wine-run.sh), so they run side by side.
 set -euo pipefail
 source "$(dirname "$0")/build.sh"
-# The tests move the pointer and type: they get a display of their own, never
-# the desktop of whoever runs them.
-unset DISPLAY
-start_display
-start_wine
-# The tests share one display and drive it with real input: one at a time.
+prepare_prefix
+# Left by runs that were killed outright.
+rm -rf "$BUILD/sandboxes"
 ctest --preset default "$@"

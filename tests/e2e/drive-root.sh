@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Maps a fresh folder as drive R: of the Wine prefix and runs the test program's
-# drive-root case against it.
-set -euo pipefail
+# Runs the test program's drive-root case in a sandbox whose prefix maps a fresh
+# folder as drive R:.
+set -uo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
-root=$(mktemp -d)
-link="$WINEPREFIX/dosdevices/r:"
-ln -sfn "$root" "$link"
-trap 'rm -f "$link"; rm -rf "$root"' EXIT
-AUTORUN_ROOT_DRIVE=R: "$(dirname "$0")/../../scripts/wine-run.sh" "$1" --gtest_filter='*DrivesRoot*'
+trap close_sandbox EXIT
+trap 'exit 143' TERM
+open_sandbox || exit 1
+mkdir "$SANDBOX/root"
+ln -s "$SANDBOX/root" "$WINEPREFIX/dosdevices/r:"
+AUTORUN_ROOT_DRIVE=R: wine "$1" --gtest_filter='*DrivesRoot*' &
+wait $!
