@@ -1,99 +1,151 @@
 #!/usr/bin/env bash
-# Start-up time of the launcher against a bare Win32 window that paints one
-# bitmap, measured side by side under the same Wine and wineserver.
+# The launcher's speed and size figures, each printed with its goal, measured
+# in one run under the same Wine and wineserver:
+#   - start-up to the first visible, painted window against a bare Win32 window
+#     that paints one bitmap, side by side;
+#   - the size of AutoRun.exe without its picture and icon;
+#   - one paint of each launcher button, and the GDI objects the window holds
+#     at rest and after 10,000 repaints (WindowBench, the window in process);
+#   - from a tracked program's end to the launcher's end (EndTimer).
 #
-#   scripts/benchmark.sh [rounds]        (default 15)
+#   scripts/benchmark.sh [rounds]        (start-up rounds, default 21)
 #
-# BENCH_APP, BENCH_BARE and BENCH_TIMER name other programs to measure or to
-# measure with; BENCH_BUILD=0 skips the build.
+# BENCH_BUILD=0 skips the build; BENCH_END_ROUNDS sets the rounds of the end
+# timing (default 5).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/wine-env.sh"
 
-rounds=${1:-15}
-[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [rounds]" >&2; exit 2; }
-
-app=${BENCH_APP:-$BUILD/medium/AutoRun.exe}
-bare=${BENCH_BARE:-$BUILD/tests/bench/BareWindow.exe}
-timer=${BENCH_TIMER:-$BUILD/tests/bench/StartTimer.exe}
+rounds=${1:-21}
+end_rounds=${BENCH_END_ROUNDS:-5}
+[[ $rounds =~ ^[1-9][0-9]*$ && $end_rounds =~ ^[1-9][0-9]*$ ]] ||
+  { echo "usage: $0 [rounds]" >&2; exit 2; }
 
 die() { echo "benchmark: $*" >&2; exit 1; }
 
 if [ "${BENCH_BUILD:-1}" != 0 ]; then
   cd "$ROOT"
   [ -f "$BUILD/build.ninja" ] || cmake --preset default
-  cmake --build --preset default --parallel 2 --target demo_medium BareWindow StartTimer
+  cmake --build --preset default --parallel 2 --target bench
 fi
-for f in "$app" "$bare" "$timer"; do
+bench=$BUILD/tests/bench
+app=$BUILD/medium/AutoRun.exe
+for f in "$app" "$bench"/{BareWindow,StartTimer,WindowBench,EndTimer,Ender}.exe; do
   [ -f "$f" ] || die "missing $f"
 done
 
 start_display
 start_wine
 
-# Prints the milliseconds from the start of $1 until its window shows. The
-# program starts in its own folder, as it would from an opened medium.
-time_start() {
-  local exe dir out
-  exe=$(realpath "$1")
-  dir=$(dirname "$exe")
-  out=$(cd "$dir" && wine "$timer" "Z:${exe//\//\\}") || die "StartTimer failed on $exe"
-  out=${out//$'\r'/}
-  [[ $out =~ ^[0-9]+(\.[0-9]+)?$ ]] || die "unexpected StartTimer output for $exe: $out"
-  echo "$out"
-}
-
+winpath() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
+# Runs a Windows program, its output without carriage returns.
+run() { local out; out=$(wine "$@") || return 1; echo "${out//$'\r'/}"; }
 median() {
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
-    END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+range() { printf '%s\n' "$@" | sort -g | sed -n '1p;$p' | paste -sd' ' | awk '{ printf "min %s, max %s", $1, $2 }'; }
 
-range() {
-  printf '%s\n' "$@" | sort -g | sed -n '1p;$p' | paste -sd' ' | awk '{ printf "min %s, max %s", $1, $2 }'
+# The figures and their goals, printed together at the end.
+summary=()
+figure() { # name value unit goal-text verdict
+  summary+=("$(printf '%-44s %12s %-3s goal %-14s %s' "$1" "$2" "$3" "$4" "$5")")
 }
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g) ? "met" : "MISSED" }'; }
 
-app_name=$(basename "$app")
-bare_name=$(basename "$bare")
+# A medium of our own: the demo medium with the window bench beside the launcher,
+# and a second one whose install button starts a tracked program that ends by itself.
+work=$BUILD/bench-medium
+rm -rf "$work"
+mkdir -p "$work/end/Autorun"
+cp -r "$BUILD/medium/." "$work/"
+cp "$bench/WindowBench.exe" "$work/"
+cp "$app" "$bench/Ender.exe" "$work/end/"
+printf '[btnInstall]\r\nPATH=Ender.exe\r\nCLOSE=1\r\n[PackageForTheWeb]\r\nPATH1=Ender.exe\r\n' \
+  >"$work/end/Autorun/Autorun_en.ini"
 
+# --- start-up ------------------------------------------------------------------
+# Milliseconds from the start of $1 until its window shows painted. The program
+# starts in its own folder, as it would from an opened medium.
+time_start() {
+  local out
+  out=$(cd "$(dirname "$1")" && run "$bench/StartTimer.exe" "$(winpath "$1")") ||
+    die "StartTimer failed on $1"
+  [[ $out =~ ^[0-9]+(\.[0-9]+)?$ ]] || die "unexpected StartTimer output for $1: $out"
+  echo "$out"
+}
+launcher=$work/AutoRun.exe
+bare=$bench/BareWindow.exe
 # One untimed start each, so that neither side pays alone for a cold file cache.
-time_start "$app" >/dev/null
+time_start "$launcher" >/dev/null
 time_start "$bare" >/dev/null
-
 app_times=()
 bare_times=()
 for ((i = 1; i <= rounds; i++)); do
   # The order swaps every round, so neither program always runs second.
   if ((i % 2)); then
-    a=$(time_start "$app")
+    a=$(time_start "$launcher")
     b=$(time_start "$bare")
   else
     b=$(time_start "$bare")
-    a=$(time_start "$app")
+    a=$(time_start "$launcher")
   fi
   app_times+=("$a")
   bare_times+=("$b")
-  printf 'round %2d: %-16s %8s ms   %-16s %8s ms\n' "$i" "$app_name" "$a" "$bare_name" "$b"
+  printf 'round %2d: AutoRun.exe %8s ms   BareWindow.exe %8s ms\n' "$i" "$a" "$b"
 done
-
 app_median=$(median "${app_times[@]}")
 bare_median=$(median "${bare_times[@]}")
-echo
-echo "$(wine --version) on $(uname -m), $rounds rounds, time to the first visible window"
-printf '%-16s median %8s ms   (%s)\n' "$app_name" "$app_median" "$(range "${app_times[@]}")"
-printf '%-16s median %8s ms   (%s)\n' "$bare_name" "$bare_median" "$(range "${bare_times[@]}")"
-awk -v a="$app_median" -v b="$bare_median" -v name="${app_name%.exe}" \
-  'BEGIN { printf "ratio %s/bare: %.2f\n", name, a / b }'
+ratio=$(awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "%.3f", a / b }')
+echo "AutoRun.exe    median $app_median ms ($(range "${app_times[@]}"))"
+echo "BareWindow.exe median $bare_median ms ($(range "${bare_times[@]}"))"
+figure "start-up to painted window, AutoRun/bare" "$ratio" "x" "<= 1.05" "$(verdict "$ratio" 1.05)"
+
+# --- size ----------------------------------------------------------------------
+# The picture is the BACKGROUND bitmap; the icon is the icon group and its
+# images. objdump indents the resource directory by level: type entries by 3
+# blanks, name entries by 5, data leaves by 8.
+total=$(stat -c %s "$app")
+artwork=0
+while IFS= read -r line; do
+  if [[ $line =~ ^[0-9a-f]+\ {3}Entry:\ ID:\ 0x([0-9a-f]+) ]]; then
+    type=$((16#${BASH_REMATCH[1]}))
+  elif [[ $line =~ ^[0-9a-f]+\ {5}Entry: ]]; then
+    [[ $line == *": BACKGROUND,"* ]] && named=1 || named=0
+  elif [[ $line =~ Leaf:.*Size:\ 0x([0-9a-f]+) ]]; then
+    if { [ "$type" = 2 ] && [ "$named" = 1 ]; } || [ "$type" = 3 ] || [ "$type" = 14 ]; then
+      artwork=$((artwork + 16#${BASH_REMATCH[1]}))
+    fi
+  fi
+done < <(i686-w64-mingw32-objdump -p "$app" | sed -n '/The .rsrc Resource Directory/,/Resources start/p')
+rest=$((total - artwork))
+echo "AutoRun.exe: $total bytes, of which picture and icon $artwork bytes"
+figure "AutoRun.exe without picture and icon" "$rest" "B" "<= 204800" "$(verdict "$rest" 204800)"
+echo "imported DLLs: $(i686-w64-mingw32-objdump -p "$app" | awk '/DLL Name:/ { printf "%s ", $3 }')"
+
+# --- the window in process -----------------------------------------------------
+window=$(cd "$work" && run WindowBench.exe) || die "WindowBench failed"
+echo "$window"
+slowest=$(awk '/^paint / && $3 > m { m = $3 } END { print m }' <<<"$window")
+at_rest=$(awk '/^gdi-at-rest / { print $2 }' <<<"$window")
+after=$(awk '/^gdi-after / { print $2 }' <<<"$window")
+repaints=$(awk '/^gdi-after / { print $3 }' <<<"$window")
+figure "one paint of a launcher button (slowest)" "$slowest" "ms" "<= 0.5" "$(verdict "$slowest" 0.5)"
+figure "GDI objects of the window at rest" "$at_rest" "" "<= 40" "$(verdict "$at_rest" 40)"
+figure "GDI objects after $repaints repaints" "$after" "" "<= $at_rest (flat)" "$(verdict "$after" "$at_rest")"
+
+# --- tracked program's end to the launcher's end -------------------------------
+end_times=()
+for ((i = 1; i <= end_rounds; i++)); do
+  t=$(run "$bench/EndTimer.exe" "$(winpath "$work/end/AutoRun.exe")") || die "EndTimer failed"
+  [[ $t =~ ^-?[0-9]+(\.[0-9]+)?$ ]] || die "unexpected EndTimer output: $t"
+  end_times+=("$t")
+done
+end_median=$(median "${end_times[@]}")
+echo "tracked end to launcher end: ${end_times[*]} ms"
+figure "tracked program's end to launcher's end" "$end_median" "ms" "<= 30" "$(verdict "$end_median" 30)"
 
 echo
-echo "$app_name: $(stat -c %s "$app") bytes"
-echo "imported DLLs (size in $WINEPREFIX/drive_c/windows/system32):"
-sys32=$WINEPREFIX/drive_c/windows/system32
-i686-w64-mingw32-objdump -p "$app" | awk '/DLL Name:/ { print $3 }' | while read -r dll; do
-  file=$(find "$sys32" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null)
-  if [ -n "$file" ]; then
-    printf '  %-20s %10s bytes\n' "$dll" "$(stat -c %s "$file")"
-  else
-    printf '  %-20s %10s\n' "$dll" "(not present)"
-  fi
-done
+echo "$(wine --version) on $(uname -m); $rounds start-up rounds, $end_rounds end rounds (medians)"
+printf '%s\n' "${summary[@]}"

@@ -1,5 +1,6 @@
 // StartTimer <exe> [args]: starts a program and prints how many milliseconds
-// pass until it shows a visible top-level window, then closes that program.
+// pass until it shows a visible top-level window that has painted itself and
+// all its child windows, then closes that program.
 #include <windows.h>
 
 #include <cstdio>
@@ -35,11 +36,26 @@ struct Search {
     HWND found;
 };
 
+BOOL CALLBACK FindUnpainted(HWND window, LPARAM lParam) {
+    if (!GetUpdateRect(window, nullptr, FALSE))
+        return TRUE;
+    *reinterpret_cast<bool*>(lParam) = true;
+    return FALSE;
+}
+
+// Painted: nothing of the window or of its child windows waits for a paint.
+bool Painted(HWND window) {
+    bool unpainted = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    if (!unpainted)
+        EnumChildWindows(window, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    return !unpainted;
+}
+
 BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<Search*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window)) {
+    if (owner == search->processId && IsWindowVisible(window) && Painted(window)) {
         search->found = window;
         return FALSE;
     }
@@ -88,14 +104,15 @@ int main(int argc, char** argv) {
         DWORD exitCode = 0;
         if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
             GetExitCodeProcess(process.hProcess, &exitCode);
-            std::fprintf(stderr, "StartTimer: %s ended (exit code %lu) without showing a window\n",
+            std::fprintf(stderr,
+                         "StartTimer: %s ended (exit code %lu) without showing a painted window\n",
                          argv[1], exitCode);
             CloseHandle(process.hProcess);
             return 1;
         }
         if (elapsed > kShowTimeoutMs) {
-            std::fprintf(stderr, "StartTimer: %s showed no window within %.0f ms\n", argv[1],
-                         kShowTimeoutMs);
+            std::fprintf(stderr, "StartTimer: %s showed no painted window within %.0f ms\n",
+                         argv[1], kShowTimeoutMs);
             TerminateProcess(process.hProcess, 1);
             CloseHandle(process.hProcess);
             return 1;

@@ -1,0 +1,88 @@
+// WindowBench: the launcher's window, built in this process from the launcher's
+// own resources and configuration beside this program, measured at rest:
+//   paint <button> <ms>    one paint of each button, averaged
+//   gdi-at-rest <n>        GDI objects the shown window holds
+//   gdi-after <n> <count>  the same after that many repaints
+// The GDI counts are differences to the count before the window was made,
+// after a plain window has woken the system's own lazily made objects.
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "launcher/MainFM.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+constexpr int PaintRounds = 500;
+constexpr int Repaints = 10000;
+
+void Pump(int Ms) {
+    DWORD end = GetTickCount() + Ms;
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(1);
+    } while (GetTickCount() < end);
+}
+
+// A window of the system's own class, shown, painted and gone again: what the
+// first window of a process makes for good is not the launcher's.
+void WakeWindowing() {
+    HWND w = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                             nullptr, nullptr);
+    HDC dc = GetDC(w);
+    TextOutA(dc, 0, 0, "x", 1);
+    ReleaseDC(w, dc);
+    Pump(50);
+    DestroyWindow(w);
+    Pump(50);
+}
+
+double AveragePaintMs(TControl* Button) {
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&a);
+    for (int i = 0; i < PaintRounds; ++i)
+        Button->Repaint();
+    QueryPerformanceCounter(&b);
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) /
+           PaintRounds;
+}
+
+} // namespace
+
+int main() {
+    WakeWindowing();
+    const int before = GdiObjectCount();
+    RegisterLayoutClasses();
+    TApplication app;
+    app.SetTitle("Corvane");
+    app.CreateForm(frmAutoRun);
+    frmAutoRun->Show();
+    Pump(300);
+    std::printf("gdi-at-rest %d\n", GdiObjectCount() - before);
+
+    TfrmAutoRun& form = *frmAutoRun;
+    TCustomElPopupButton* const buttons[] = {
+        form.btnInstall, form.btnExit, form.btnViewSystemRequirements, form.btnViewDocumentation};
+    for (TCustomElPopupButton* b : buttons)
+        std::printf("paint %s %.3f\n", b->Name().c_str(), AveragePaintMs(b));
+
+    // Hover changes and repaints of every button, now and then the whole window.
+    for (int i = 0; i < Repaints; ++i) {
+        TCustomElPopupButton* b = buttons[i % 4];
+        b->Perform(i % 8 < 4 ? CM_MOUSEENTER : CM_MOUSELEAVE);
+        b->Repaint();
+        if (i % 100 == 99)
+            RedrawWindow(form.Handle(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    Pump(100);
+    std::printf("gdi-after %d %d\n", GdiObjectCount() - before, Repaints);
+    return 0;
+}
