@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -38,9 +37,11 @@ const TVersionApi& VersionApi() {
 
 // Value as exactly 4 upper-case hexadecimal digits, zero-padded.
 std::string Hex4(std::uint32_t Value) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(Value & 0xFFFF));
-    return digits;
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string text(4, '0');
+    for (int i = 3; i >= 0; --i, Value >>= 4)
+        text[i] = Digits[Value & 0xF];
+    return text;
 }
 
 // The first Precision of the four 16-bit parts of the file version,
