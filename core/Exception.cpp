@@ -11,7 +11,11 @@ void SetExceptionHandler(TExceptionHandler Handler) {
     ExceptionHandler() = std::move(Handler);
 }
 
-void HandleException(std::exception_ptr Failure) {
-    if (ExceptionHandler())
-        ExceptionHandler()(Failure);
+void HandleException(std::exception_ptr Failure) noexcept {
+    try {
+        if (ExceptionHandler())
+            ExceptionHandler()(Failure);
+    } catch (...) {
+        // Nowhere left to report to: the caller is a barrier before the system.
+    }
 }

@@ -22,4 +22,6 @@ private:
 // directs to its error box.
 using TExceptionHandler = std::function<void(std::exception_ptr)>;
 void SetExceptionHandler(TExceptionHandler Handler);
-void HandleException(std::exception_ptr Failure);
+// Called from inside catch blocks, so it never throws: a handler that fails
+// in its turn is given up.
+void HandleException(std::exception_ptr Failure) noexcept;

@@ -370,16 +370,22 @@ TApplication::~TApplication() {
         Application = nullptr;
 }
 
-void TApplication::ShowException(const std::exception_ptr& Failure) {
-    std::string text;
+void TApplication::ShowException(const std::exception_ptr& Failure) noexcept {
+    // Failure keeps the exception, and so its text, alive.
+    const char* text = "Unknown failure";
     try {
         std::rethrow_exception(Failure);
     } catch (const std::exception& e) {
         text = e.what();
     } catch (...) {
-        text = "Unknown failure";
     }
-    MessageBoxA(GetActiveWindow(), ErrorBoxText(text).c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
+    try {
+        MessageBoxA(GetActiveWindow(), ErrorBoxText(text).c_str(), FTitle.c_str(),
+                    MB_OK | MB_ICONSTOP);
+    } catch (...) {
+        // No memory for the text with its full stop: the text as it is.
+        MessageBoxA(GetActiveWindow(), text, FTitle.c_str(), MB_OK | MB_ICONSTOP);
+    }
 }
 
 void TApplication::Run() {

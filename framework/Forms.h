@@ -154,8 +154,9 @@ public:
     // Offers a key message to the control it is for: keys that control does
     // not want become dialog keys of its form. True when it was handled.
     bool IsKeyMsg(const MSG& Msg);
-    // The error box for a failure that escaped a handler.
-    void ShowException(const std::exception_ptr& Failure);
+    // The error box for a failure that escaped a handler; called from catch
+    // blocks, so it never throws.
+    void ShowException(const std::exception_ptr& Failure) noexcept;
 
 private:
     void ProcessMessage(MSG& Msg);
