@@ -28,19 +28,6 @@ SIZE IconSize(HICON Icon) {
     return {bm.bmWidth, bm.bmHeight};
 }
 
-// Restores a DC's background mode and text colour on every way out.
-class TTextStateScope {
-public:
-    explicit TTextStateScope(HDC DC) : FDC(DC), FMode(GetBkMode(DC)), FColor(GetTextColor(DC)) {}
-    ~TTextStateScope() { SetBkMode(FDC, FMode); }
-    COLORREF Color() const { return FColor; }
-
-private:
-    HDC FDC;
-    int FMode;
-    COLORREF FColor;
-};
-
 } // namespace
 
 void TElButtonGlyph::SetIcon(HICON Icon) {
@@ -210,8 +197,8 @@ void TElButtonGlyph::DrawCaption(HDC DC, const TElFString& Caption, const RECT& 
                                  TElTextDrawType TextDrawType, bool UseThemeText, HTHEME Theme,
                                  int PartId, int StateId) {
     RECT r = TextBounds;
-    TTextStateScope saved(DC);
-    SetBkMode(DC, TRANSPARENT);
+    const COLORREF textColor = GetTextColor(DC);
+    TScopeExit restoreMode([DC, mode = SetBkMode(DC, TRANSPARENT)] { SetBkMode(DC, mode); });
     if (Theme && UseThemeText) {
         std::wstring w = Widen(Caption);
         Themes::DrawThemeText(
@@ -243,7 +230,7 @@ void TElButtonGlyph::DrawCaption(HDC DC, const TElFString& Caption, const RECT& 
     case tdtNormal:
         break;
     }
-    draw(0, 0, saved.Color());
+    draw(0, 0, textColor);
 }
 
 void TElButtonGlyph::DrawImage(HDC DC, POINT P, TElButtonState /*State*/, bool /*Transparent*/,

@@ -48,12 +48,12 @@ RECT TCustomElPopupButton::ContentRect() const {
 }
 
 TCustomElPopupButton::TCaptionFit TCustomElPopupButton::CaptionFit() {
-    TWindowDC screen(nullptr);
+    TUniqueWindowDC screen = ClientDC(nullptr);
     TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
     TPaintState s;
     s.R = ContentRect();
     TUniqueFont madeFont;
-    TSelectScope selectFont(dc.get(), CaptionFont(s, madeFont));
+    auto selectFont = SelectInto(dc.get(), CaptionFont(s, madeFont));
     TElContentLayout layout =
         FGlyph->CalcLayout(dc.get(), s.R, POINT{0, 0}, Caption(), Layout(), Margin(), Spacing(),
                            ShowGlyph(), ShowText(), FMultiLine, UseArrow() ? ArrowWidth() : 0,
@@ -67,11 +67,8 @@ TCustomElPopupButton::TCaptionFit TCustomElPopupButton::CaptionFit() {
 
 void TCustomElPopupButton::Paint() {
     RECT client = ClientRect();
-    HDC target = Canvas().Handle();
-    TUniqueMemoryDC mem(CreateCompatibleDC(target));
-    TUniqueBitmap bitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
-    TSelectScope selectBitmap(mem.get(), bitmap.get());
-    HDC b = mem.get();
+    TDoubleBuffer buffer(Canvas().Handle(), client);
+    HDC b = buffer.DC();
 
     if ((!Enabled()) || (Parent() && !Parent()->Enabled())) {
         FState = TElButtonState::bsDisabled;
@@ -146,7 +143,7 @@ void TCustomElPopupButton::Paint() {
     s.R = ContentRect();
 
     TUniqueFont madeFont;
-    TSelectScope selectFont(b, CaptionFont(s, madeFont));
+    auto selectFont = SelectInto(b, CaptionFont(s, madeFont));
     SetTextColor(b, ColorToRGB(Font().Color()));
     RECT textBounds = FGlyph->DrawContent(
         b, s.R, s.PressedOffset, Caption(), Layout(), Margin(), Spacing(), FState, s.GlyphState,
@@ -159,6 +156,4 @@ void TCustomElPopupButton::Paint() {
         SetBkColor(b, GetSysColor(COLOR_BTNFACE));
         DrawFocusRect(b, &f);
     }
-
-    BitBlt(target, 0, 0, client.right, client.bottom, b, 0, 0, SRCCOPY);
 }

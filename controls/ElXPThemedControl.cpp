@@ -4,12 +4,6 @@
 
 TElXPThemedControl::TElXPThemedControl(TComponent* AOwner) : TCustomControl(AOwner) {}
 
-TElXPThemedControl::~TElXPThemedControl() {
-    // The framework destroys the window without DestroyWnd here.
-    if (FTheme)
-        TElXPThemedControl::CloseControlTheme();
-}
-
 void TElXPThemedControl::SetUseXPThemes(bool Value) {
     if (Value == FUseXPThemes)
         return;
@@ -24,17 +18,15 @@ void TElXPThemedControl::SetUseXPThemes(bool Value) {
 }
 
 void TElXPThemedControl::CloseControlTheme() {
-    if (FTheme && Themes::ThemesAvailable())
-        Themes::CloseThemeData(FTheme);
-    FTheme = nullptr;
+    FTheme.reset();
 }
 
 void TElXPThemedControl::OpenControlTheme() {
     // Only an existing window: the theme belongs to it.
     if (Themes::ThemesAvailable() && HandleAllocated())
-        FTheme = Themes::OpenThemeData(Handle(), ThemeClassName());
+        FTheme.reset(Themes::OpenThemeData(Handle(), ThemeClassName()));
     else
-        FTheme = nullptr;
+        FTheme.reset();
 }
 
 void TElXPThemedControl::CreateWnd() {
@@ -51,14 +43,10 @@ void TElXPThemedControl::DestroyWnd() {
 
 void TElXPThemedControl::PaintThemedBorder() {
     HWND wnd = Handle();
-    HDC dc = GetWindowDC(wnd);
-    if (!dc)
+    TUniqueWindowDC windowDC = WindowDC(wnd);
+    if (!windowDC)
         return;
-    struct TRelease {
-        HWND W;
-        HDC D;
-        ~TRelease() { ReleaseDC(W, D); }
-    } release{wnd, dc};
+    HDC dc = windowDC.get();
 
     RECT clientR, windowR;
     GetClientRect(wnd, &clientR);
@@ -101,10 +89,10 @@ void TElXPThemedControl::PaintThemedBorder() {
             flags |= BF_FLAT;
         if (!FBorder.Ctl3D)
             flags |= BF_MONO;
-        Themes::DrawThemeEdge(FTheme, dc, 0, 0, &windowR, edge, flags, &clientR);
+        Themes::DrawThemeEdge(FTheme.get(), dc, 0, 0, &windowR, edge, flags, &clientR);
     }
     IntersectClipRect(dc, windowR.left, windowR.top, windowR.right, windowR.bottom);
-    Themes::DrawThemeBackground(FTheme, dc, 0, 0, &clientR, nullptr);
+    Themes::DrawThemeBackground(FTheme.get(), dc, 0, 0, &clientR, nullptr);
 }
 
 void TElXPThemedControl::WndProc(TMessage& Message) {

@@ -26,13 +26,12 @@ struct TElBorder {
 class TElXPThemedControl : public TCustomControl {
 public:
     explicit TElXPThemedControl(TComponent* AOwner);
-    ~TElXPThemedControl() override;
 
     bool UseXPThemes() const { return FUseXPThemes; }
     virtual void SetUseXPThemes(bool Value);
     // Draws with the theme: asked for, and a theme is open.
-    bool IsThemed() const { return FUseXPThemes && FTheme != nullptr; }
-    HTHEME Theme() const { return FTheme; }
+    bool IsThemed() const { return FUseXPThemes && FTheme; }
+    HTHEME Theme() const { return FTheme.get(); }
 
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
@@ -45,12 +44,13 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
 
-    HTHEME FTheme = nullptr;
     // No border by default: the themed border is then left to the system.
     TElBorder FBorder;
 
 private:
     void PaintThemedBorder();
 
+    // Closed with the window, and at the latest with the control.
+    TUniqueTheme FTheme;
     bool FUseXPThemes = true;
 };

@@ -6,9 +6,16 @@
 
 #include <utility>
 
-template <class T, auto Close> class TUniqueAny {
-    static constexpr T Invalid = T{};
+// What an owner holds when it holds nothing: null for most handle kinds, the
+// platform's INVALID_HANDLE_VALUE for files and searches.
+template <class T> struct TNullIsNone {
+    static T None() { return T{}; }
+};
+struct TInvalidIsNone {
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+};
 
+template <class T, auto Close, class Policy = TNullIsNone<T>> class TUniqueAny {
 public:
     TUniqueAny() = default;
     explicit TUniqueAny(T value) : FValue(value) {}
@@ -22,20 +29,31 @@ public:
     ~TUniqueAny() { reset(); }
 
     T get() const { return FValue; }
-    explicit operator bool() const { return FValue != Invalid; }
-    T release() { return std::exchange(FValue, Invalid); }
-    void reset(T value = Invalid) {
+    explicit operator bool() const { return FValue != Policy::None(); }
+    T release() { return std::exchange(FValue, Policy::None()); }
+    void reset(T value = Policy::None()) {
         T old = std::exchange(FValue, value);
-        if (old != Invalid)
+        if (old != Policy::None())
             Close(old);
+    }
+    // Releases what is held and gives the place a creating call fills:
+    // OpenProcessToken(process, access, token.put()).
+    T* put() {
+        reset();
+        return &FValue;
     }
 
 private:
-    T FValue = Invalid;
+    T FValue = Policy::None();
 };
 
+// The system's functions are imported, so their addresses are not constants:
+// each owner kind closes through a function of its own.
 inline void CloseHandleQuietly(HANDLE h) {
     CloseHandle(h);
+}
+inline void CloseFindQuietly(HANDLE h) {
+    FindClose(h);
 }
 inline void DeleteGdiObject(HGDIOBJ h) {
     DeleteObject(h);
@@ -48,6 +66,8 @@ inline void DestroyIconHandle(HICON h) {
 }
 
 using TUniqueHandle = TUniqueAny<HANDLE, CloseHandleQuietly>;
+using TUniqueFile = TUniqueAny<HANDLE, CloseHandleQuietly, TInvalidIsNone>;
+using TUniqueFind = TUniqueAny<HANDLE, CloseFindQuietly, TInvalidIsNone>;
 using TUniqueFont = TUniqueAny<HFONT, DeleteGdiObject>;
 using TUniqueBrush = TUniqueAny<HBRUSH, DeleteGdiObject>;
 using TUniquePen = TUniqueAny<HPEN, DeleteGdiObject>;
@@ -55,22 +75,45 @@ using TUniqueBitmap = TUniqueAny<HBITMAP, DeleteGdiObject>;
 using TUniqueMemoryDC = TUniqueAny<HDC, DeleteMemoryDC>;
 using TUniqueIcon = TUniqueAny<HICON, DestroyIconHandle>;
 
-// A window's device context from GetDC, given back with ReleaseDC.
-class TWindowDC {
+// A window's device context, given back to its window with ReleaseDC.
+class TUniqueWindowDC {
 public:
-    explicit TWindowDC(HWND wnd) : FWnd(wnd), FDC(GetDC(wnd)) {}
-    ~TWindowDC() {
-        if (FDC)
-            ReleaseDC(FWnd, FDC);
+    TUniqueWindowDC() = default;
+    TUniqueWindowDC(HWND wnd, HDC dc) : FWnd(wnd), FDC(dc) {}
+    TUniqueWindowDC(TUniqueWindowDC&& other) noexcept
+        : FWnd(other.FWnd), FDC(std::exchange(other.FDC, nullptr)) {}
+    TUniqueWindowDC& operator=(TUniqueWindowDC&& other) noexcept {
+        if (this != &other) {
+            reset();
+            FWnd = other.FWnd;
+            FDC = std::exchange(other.FDC, nullptr);
+        }
+        return *this;
     }
-    TWindowDC(const TWindowDC&) = delete;
-    TWindowDC& operator=(const TWindowDC&) = delete;
+    TUniqueWindowDC(const TUniqueWindowDC&) = delete;
+    TUniqueWindowDC& operator=(const TUniqueWindowDC&) = delete;
+    ~TUniqueWindowDC() { reset(); }
+
     HDC get() const { return FDC; }
+    explicit operator bool() const { return FDC != nullptr; }
+    void reset() {
+        if (HDC dc = std::exchange(FDC, nullptr))
+            ReleaseDC(FWnd, dc);
+    }
 
 private:
-    HWND FWnd;
-    HDC FDC;
+    HWND FWnd = nullptr;
+    HDC FDC = nullptr;
 };
+
+// The client area's DC (GetDC; the screen's for nullptr).
+inline TUniqueWindowDC ClientDC(HWND Wnd) {
+    return TUniqueWindowDC(Wnd, GetDC(Wnd));
+}
+// The whole window's DC, frame included (GetWindowDC).
+inline TUniqueWindowDC WindowDC(HWND Wnd) {
+    return TUniqueWindowDC(Wnd, GetWindowDC(Wnd));
+}
 
 // BeginPaint and EndPaint as one scope.
 class TPaintDC {
@@ -93,17 +136,25 @@ private:
 class TSelectScope {
 public:
     TSelectScope(HDC dc, HGDIOBJ obj) : FDC(dc), FOld(obj ? SelectObject(dc, obj) : nullptr) {}
+    TSelectScope(TSelectScope&& other) noexcept
+        : FDC(other.FDC), FOld(std::exchange(other.FOld, nullptr)) {}
+    TSelectScope& operator=(TSelectScope&&) = delete;
+    TSelectScope(const TSelectScope&) = delete;
+    TSelectScope& operator=(const TSelectScope&) = delete;
     ~TSelectScope() {
         if (FOld)
             SelectObject(FDC, FOld);
     }
-    TSelectScope(const TSelectScope&) = delete;
-    TSelectScope& operator=(const TSelectScope&) = delete;
 
 private:
     HDC FDC;
     HGDIOBJ FOld;
 };
+
+// auto font = SelectInto(dc, font.get()): selected until the scope ends.
+inline TSelectScope SelectInto(HDC DC, HGDIOBJ Object) {
+    return TSelectScope(DC, Object);
+}
 
 // Saves a DC's whole state and restores it at the end of the scope.
 class TSaveDCScope {
@@ -119,4 +170,40 @@ public:
 private:
     HDC FDC;
     int FSaved;
+};
+
+// Runs an action at the end of the scope, on every way out:
+// TScopeExit restore([&] { Field = Previous; });
+template <class F> class TScopeExit {
+public:
+    explicit TScopeExit(F Action) : FAction(std::move(Action)) {}
+    ~TScopeExit() { FAction(); }
+    TScopeExit(const TScopeExit&) = delete;
+    TScopeExit& operator=(const TScopeExit&) = delete;
+
+private:
+    F FAction;
+};
+
+// An off-screen picture of Area of Target: drawing goes to DC() in Target's
+// coordinates, and the whole picture is copied to Target in one transfer when
+// the scope ends. When the picture cannot be made, DC() is Target itself and
+// the drawing goes straight there.
+class TDoubleBuffer {
+public:
+    TDoubleBuffer(HDC Target, const RECT& Area);
+    ~TDoubleBuffer();
+    TDoubleBuffer(const TDoubleBuffer&) = delete;
+    TDoubleBuffer& operator=(const TDoubleBuffer&) = delete;
+
+    HDC DC() const { return FBitmap ? FMemory.get() : FTarget; }
+    // The picture is composed off screen.
+    bool Buffered() const { return static_cast<bool>(FBitmap); }
+
+private:
+    HDC FTarget;
+    RECT FArea;
+    TUniqueMemoryDC FMemory;
+    TUniqueBitmap FBitmap;
+    HGDIOBJ FOldBitmap = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Handles.h"
 #include "framework/Controls.h"
 #include "framework/Layout.h"
 
@@ -65,11 +66,7 @@ bool TBasicActionLink::Execute(TComponent* Sender) {
         return false;
     TBasicAction* action = FAction;
     TComponent* previous = std::exchange(action->FActionComponent, Sender);
-    struct TRestore {
-        TBasicAction* A;
-        TComponent* P;
-        ~TRestore() { A->FActionComponent = P; }
-    } restore{action, previous};
+    TScopeExit restore([action, previous] { action->FActionComponent = previous; });
     return action->Execute();
 }
 

@@ -20,7 +20,7 @@ UINT TLabel::DrawFlags() const {
 void TLabel::AdjustBounds() {
     if (!FAutoSize || IsLoading())
         return;
-    TWindowDC screen(nullptr);
+    TUniqueWindowDC screen = ClientDC(nullptr);
     TCanvas canvas(screen.get());
     // An empty text still measures one blank, so the label keeps a line's height.
     std::string text = Caption().empty() ? std::string(" ") : Caption();

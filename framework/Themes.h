@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "core/Handles.h"
+
 typedef HANDLE HTHEME;
 
 namespace Themes {
@@ -31,3 +33,6 @@ HRESULT GetThemeTextExtent(HTHEME Theme, HDC DC, int PartId, int StateId, LPCWST
 int GetThemeSysSize(HTHEME Theme, int SizeId);
 
 } // namespace Themes
+
+// A theme opened on a window, closed with it.
+using TUniqueTheme = TUniqueAny<HTHEME, Themes::CloseThemeData>;

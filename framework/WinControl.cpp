@@ -275,15 +275,9 @@ void TWinControl::PaintHandler(HDC DC) {
         PaintControls(DC);
         return;
     }
-    RECT r = ClientRect();
-    TUniqueMemoryDC mem(CreateCompatibleDC(DC));
-    TUniqueBitmap bmp(CreateCompatibleBitmap(DC, r.right, r.bottom));
-    {
-        TSelectScope select(mem.get(), bmp.get());
-        PaintWindow(mem.get());
-        PaintControls(mem.get());
-        BitBlt(DC, 0, 0, r.right, r.bottom, mem.get(), 0, 0, SRCCOPY);
-    }
+    TDoubleBuffer buffer(DC, ClientRect());
+    PaintWindow(buffer.DC());
+    PaintControls(buffer.DC());
 }
 
 TControl* TWinControl::ControlAtPos(POINT Pos) const {

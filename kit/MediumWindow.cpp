@@ -84,7 +84,7 @@ TPicture TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
     info.bmiHeader = {
         sizeof(BITMAPINFOHEADER), picture.Width, -picture.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    TWindowDC screen(nullptr);
+    TUniqueWindowDC screen = ClientDC(nullptr);
     TUniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
     if (!bitmap || !dc)

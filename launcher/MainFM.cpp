@@ -156,16 +156,13 @@ void TfrmAutoRun::ShellOpen(const std::string& Path) {
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExA(&info))
         return; // the shell has told the user
-    TrackProcess(info.lpFile, info.hProcess);
+    TrackProcess(info.lpFile, TUniqueHandle(info.hProcess));
 }
 
-void TfrmAutoRun::TrackProcess(const std::string& Path, HANDLE ProcessHandle) {
-    if (!FHasWebPackages || FWebPackages->IndexOf(Path) < 0) {
-        if (ProcessHandle)
-            CloseHandle(ProcessHandle); // nothing will wait on it
-        return;
-    }
-    FWaiters.push_back(std::make_unique<TProcessWaiter>(ProcessHandle, Handle()));
+void TfrmAutoRun::TrackProcess(const std::string& Path, TUniqueHandle Process) {
+    if (!FHasWebPackages || FWebPackages->IndexOf(Path) < 0)
+        return; // nothing will wait on it: the handle closes here
+    FWaiters.push_back(std::make_unique<TProcessWaiter>(std::move(Process), Handle()));
     ++FRunningPackages;
 }
 
@@ -175,8 +172,6 @@ void TfrmAutoRun::WMProcessEnded(TMessage& Message) {
     for (auto it = FWaiters.begin(); it != FWaiters.end(); ++it)
         if ((*it)->ProcessHandle() == ended) {
             (*it)->WaitFor(); // it has posted and is returning
-            if (ended)
-                CloseHandle(ended);
             FWaiters.erase(it);
             break;
         }

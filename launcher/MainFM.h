@@ -63,7 +63,7 @@ private:
     std::string ResolvePath(const std::string& Path) const;
     void LaunchTarget(const std::string& Path, bool NeedsAdmin);
     void ShellOpen(const std::string& Path);
-    void TrackProcess(const std::string& Path, HANDLE ProcessHandle);
+    void TrackProcess(const std::string& Path, TUniqueHandle Process);
     void LoadWebPackages();
     void WMProcessEnded(TMessage& Message);
 
@@ -74,8 +74,8 @@ private:
     bool FHasWebPackages = false;
     std::unique_ptr<TStringList> FWebPackages;
     int FRunningPackages = 0;
-    // Waiters whose end message has not been handled; each is released, with
-    // its process handle, once its message has been.
+    // Waiters whose end message has not been handled; each is released, and
+    // its process handle closed, once its message has been.
     std::vector<std::unique_ptr<TProcessWaiter>> FWaiters;
 };
 

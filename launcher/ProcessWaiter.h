@@ -11,16 +11,16 @@ constexpr UINT WM_PROCESSENDED = WM_USER + 1;
 
 class TProcessWaiter : public TThread {
 public:
-    // Starts waiting at once.
-    TProcessWaiter(HANDLE ProcessHandle, HWND WindowHandle);
+    // Starts waiting at once; the process handle is closed with the waiter.
+    TProcessWaiter(TUniqueHandle ProcessHandle, HWND WindowHandle);
     ~TProcessWaiter() override { WaitFor(); }
 
-    HANDLE ProcessHandle() const { return FProcessHandle; }
+    HANDLE ProcessHandle() const { return FProcessHandle.get(); }
 
 protected:
     void Execute() override;
 
 private:
-    const HANDLE FProcessHandle;
+    const TUniqueHandle FProcessHandle;
     const HWND FWindowHandle;
 };

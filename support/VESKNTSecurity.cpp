@@ -40,17 +40,15 @@ using TBuffer = std::unique_ptr<std::byte[]>;
 // The token that judges the caller: the thread's own when it impersonates,
 // else the process's; none when neither can be opened.
 TUniqueToken OpenCallerToken() {
-    HANDLE token = nullptr;
-    if (gApi->OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token))
-        return TUniqueToken(token);
+    TUniqueToken token;
+    if (gApi->OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.put()))
+        return token;
     // Only a thread without a token of its own is judged by the process; any
     // other failure must not quietly swap in a different identity.
-    if (GetLastError() != ERROR_NO_TOKEN)
+    if (GetLastError() != ERROR_NO_TOKEN ||
+        !gApi->OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
         return {};
-    token = nullptr;
-    if (gApi->OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return TUniqueToken(token);
-    return {};
+    return token;
 }
 
 // The token's group list (a TOKEN_GROUPS), or none when it cannot be read
@@ -81,11 +79,11 @@ TBuffer ReadGroups(HANDLE Token) {
 // S-1-5-32-544, the built-in Administrators group; none when it cannot be made.
 TUniqueSid MakeAdministratorsSid() {
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-    PSID sid = nullptr;
+    TUniqueSid sid;
     if (!gApi->AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                        DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &sid))
+                                        DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, sid.put()))
         return {};
-    return TUniqueSid(sid);
+    return sid;
 }
 
 // Whether the token runs elevated; throws when that cannot be read.

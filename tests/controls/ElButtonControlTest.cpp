@@ -36,7 +36,6 @@ public:
             ++TextChanges;
         TElButtonControl::WndProc(Message);
     }
-    HTHEME CurrentTheme() const { return FTheme; }
 
 protected:
     const char* ClassName() const override { return "TTestElButton"; }
@@ -202,9 +201,9 @@ TEST_F(ElButtonControl, ThemeSwitchRecreatesTheWindowWhenThemesExist) {
     HWND before = Button->Handle();
     Button->SetUseXPThemes(true);
     EXPECT_NE(Button->Handle(), before);
-    EXPECT_EQ(Button->IsThemed(), Button->CurrentTheme() != nullptr);
+    EXPECT_EQ(Button->IsThemed(), Button->Theme() != nullptr);
     Button->SetUseXPThemes(false);
-    EXPECT_EQ(Button->CurrentTheme(), nullptr);
+    EXPECT_EQ(Button->Theme(), nullptr);
     EXPECT_FALSE(Button->IsThemed());
 }
 

@@ -13,16 +13,8 @@ namespace {
 // The buttons' bold Tahoma, selected into a canvas for the test's life.
 class TCaptionFont {
 public:
-    explicit TCaptionFont(HDC DC, BYTE Quality = DEFAULT_QUALITY) : FDC(DC) {
-        LOGFONTA lf{};
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_BOLD;
-        lf.lfQuality = Quality;
-        lstrcpyA(lf.lfFaceName, "Tahoma");
-        FFont.reset(CreateFontIndirectA(&lf));
-        FOld = SelectObject(DC, FFont.get());
-    }
-    ~TCaptionFont() { SelectObject(FDC, FOld); }
+    explicit TCaptionFont(HDC DC, BYTE Quality = DEFAULT_QUALITY)
+        : FDC(DC), FFont(MakeFont(Quality)), FSelect(DC, FFont.get()) {}
     SIZE Extent(const std::string& Text) const {
         SIZE s{};
         GetTextExtentPoint32A(FDC, Text.c_str(), static_cast<int>(Text.size()), &s);
@@ -30,14 +22,23 @@ public:
     }
 
 private:
+    static HFONT MakeFont(BYTE Quality) {
+        LOGFONTA lf{};
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_BOLD;
+        lf.lfQuality = Quality;
+        lstrcpyA(lf.lfFaceName, "Tahoma");
+        return CreateFontIndirectA(&lf);
+    }
+
     HDC FDC;
     TUniqueFont FFont;
-    HGDIOBJ FOld;
+    TSelectScope FSelect;
 };
 
 // A solid square icon of the given size.
 HICON MakeIcon(int Size) {
-    TWindowDC screen(nullptr);
+    TUniqueWindowDC screen = ClientDC(nullptr);
     TUniqueBitmap color(CreateCompatibleBitmap(screen.get(), Size, Size));
     TUniqueBitmap mask(CreateBitmap(Size, Size, 1, 1, nullptr));
     ICONINFO info{TRUE, 0, 0, mask.get(), color.get()};

@@ -35,26 +35,83 @@ TEST(HandleOwners, MoveResetReleaseAndNothingClosedTwice) {
         EXPECT_EQ(kept, 11);
         EXPECT_FALSE(c);
         c.reset(); // nothing held: nothing closed
+        c.reset(5);
+        *c.put() = 6; // 5 goes before the place is handed out
+        EXPECT_EQ(closed, (std::vector<int>{9, 7, 5}));
+        EXPECT_EQ(c.get(), 6);
         TUniqueNumber d(3);
         d = std::move(d); // self-move keeps it
     }
-    EXPECT_EQ(closed, (std::vector<int>{9, 7, 3}));
+    EXPECT_EQ(closed, (std::vector<int>{9, 7, 5, 3, 6}));
     Closed = nullptr;
 
     // A real GDI object selected in a DC is put back before it is deleted.
-    HDC screen = GetDC(nullptr);
-    TUniqueMemoryDC dc(CreateCompatibleDC(screen));
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
     HGDIOBJ original = GetCurrentObject(dc.get(), OBJ_BRUSH);
     TUniqueBrush brush(CreateSolidBrush(RGB(1, 2, 3)));
     {
-        TSelectScope select(dc.get(), brush.get());
+        auto select = SelectInto(dc.get(), brush.get());
         EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_BRUSH), brush.get());
     }
     EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_BRUSH), original);
     HBRUSH raw = brush.get();
     brush.reset();
     EXPECT_EQ(GetObjectType(raw), 0u);
-    ReleaseDC(nullptr, screen);
+}
+
+TEST(HandleOwners, FilesAndSearchesHoldNothingAsInvalidHandleAndFillFromOutParameters) {
+    // INVALID_HANDLE_VALUE is "none" for a file: never closed, tested false.
+    TUniqueFile missing(
+        CreateFileA("Z:\\no\\such\\file", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.release(), INVALID_HANDLE_VALUE);
+    WIN32_FIND_DATAA fd;
+    TUniqueFind none(FindFirstFileA("Z:\\no\\such\\*", &fd));
+    EXPECT_FALSE(none);
+
+    // A creating call fills the owner through put().
+    TUniqueHandle token;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()));
+    DWORD flags;
+    EXPECT_TRUE(GetHandleInformation(token.get(), &flags));
+
+    int runs = 0;
+    {
+        TScopeExit count([&] { ++runs; });
+        EXPECT_EQ(runs, 0);
+    }
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(DoubleBuffer, CopiesItsPictureToTheTargetWhenItEndsAndDrawsDirectlyWhenItCannotBuffer) {
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    TUniqueMemoryDC target(CreateCompatibleDC(screen.get()));
+    TUniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 20, 10));
+    auto select = SelectInto(target.get(), bitmap.get());
+    TUniqueBrush red(CreateSolidBrush(RGB(255, 0, 0))), blue(CreateSolidBrush(RGB(0, 0, 255)));
+    RECT all{0, 0, 20, 10};
+    FillRect(target.get(), &all, red.get());
+    const struct {
+        RECT Area;
+        bool Buffered;
+    } cases[] = {{{4, 2, 14, 8}, true}, {{4, 2, 4, 8}, false}};
+    for (const auto& c : cases) {
+        {
+            TDoubleBuffer buffer(target.get(), c.Area);
+            EXPECT_EQ(buffer.Buffered(), c.Buffered);
+            EXPECT_EQ(buffer.DC() == target.get(), !c.Buffered);
+            // Drawn in the target's coordinates; nothing shows before the end.
+            RECT inner{5, 3, 13, 7};
+            FillRect(buffer.DC(), &inner, blue.get());
+            if (c.Buffered) {
+                EXPECT_EQ(GetPixel(target.get(), 6, 4), RGB(255, 0, 0));
+            }
+        }
+        EXPECT_EQ(GetPixel(target.get(), 6, 4), RGB(0, 0, 255));
+        EXPECT_EQ(GetPixel(target.get(), 1, 1), RGB(255, 0, 0)); // outside the area
+        FillRect(target.get(), &all, red.get());
+    }
 }
 
 class TCounter : public TThread {

@@ -313,7 +313,7 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         std::vector<DWORD> px(static_cast<size_t>(size) * size);
-        TWindowDC screen(nullptr);
+        TUniqueWindowDC screen = ClientDC(nullptr);
         GetDIBits(screen.get(), colourBits.get(), 0, size, px.data(), &bi, DIB_RGB_COLORS);
         EXPECT_EQ(px[size * size / 2] & 0xFFFFFF, colour) << size;
     }
