@@ -27,25 +27,27 @@ TLauncherProcess::TLauncherProcess(const std::string& Exe, int ShowCommand) {
     }
     std::string cmd = "\"" + Exe + "\"";
     std::string folder = Exe.substr(0, Exe.rfind('\\') + 1);
+    PROCESS_INFORMATION process{};
     if (!CreateProcessA(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &si, &FProcess))
+                        folder.c_str(), &si, &process))
         throw std::runtime_error("cannot start " + Exe);
+    TUniqueHandle thread(process.hThread);
+    FProcess.reset(process.hProcess);
+    FProcessId = process.dwProcessId;
 }
 
 TLauncherProcess::~TLauncherProcess() {
     if (!Ended())
-        TerminateProcess(FProcess.hProcess, 1);
-    CloseHandle(FProcess.hThread);
-    CloseHandle(FProcess.hProcess);
+        TerminateProcess(FProcess.get(), 1);
 }
 
 bool TLauncherProcess::EndsWithin(int Ms) const {
-    return WaitForSingleObject(FProcess.hProcess, Ms) == WAIT_OBJECT_0;
+    return WaitForSingleObject(FProcess.get(), Ms) == WAIT_OBJECT_0;
 }
 
 DWORD TLauncherProcess::ExitCode() const {
     DWORD code = 0;
-    GetExitCodeProcess(FProcess.hProcess, &code);
+    GetExitCodeProcess(FProcess.get(), &code);
     return code;
 }
 
@@ -70,7 +72,7 @@ BOOL CALLBACK MatchWindow(HWND Wnd, LPARAM Param) {
 } // namespace
 
 HWND TLauncherProcess::FindWindowOf(const char* Cls, bool VisibleOnly) const {
-    TWindowSearch s{FProcess.dwProcessId, Cls, VisibleOnly, nullptr};
+    TWindowSearch s{FProcessId, Cls, VisibleOnly, nullptr};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
     return s.Found;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/Handles.h"
 #include "tests/common/TestSupport.h"
 
 std::string WindowText(HWND Wnd);
@@ -43,7 +44,7 @@ public:
     TLauncherProcess(const TLauncherProcess&) = delete;
     TLauncherProcess& operator=(const TLauncherProcess&) = delete;
 
-    DWORD ProcessId() const { return FProcess.dwProcessId; }
+    DWORD ProcessId() const { return FProcessId; }
     bool Ended() const { return EndsWithin(0); }
     bool EndsWithin(int Ms) const;
     DWORD ExitCode() const;
@@ -52,5 +53,6 @@ public:
     HWND FindWindowOf(const char* Cls, bool VisibleOnly = false) const;
 
 private:
-    PROCESS_INFORMATION FProcess{};
+    TUniqueHandle FProcess;
+    DWORD FProcessId = 0;
 };

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/Exception.h"
+#include "core/Handles.h"
 #include "core/Platform.h"
 
 TempFolder::TempFolder() {
@@ -46,13 +47,12 @@ void WriteTextFile(const std::string& Path, const std::string& Bytes) {
     for (size_t slash = Path.find('\\', 3); slash != std::string::npos;
          slash = Path.find('\\', slash + 1))
         CreateDirectoryA(Path.substr(0, slash).c_str(), nullptr);
-    HANDLE f = CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
+    TUniqueFile f(CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f)
         throw std::runtime_error("cannot write " + Path);
     DWORD written = 0;
-    WriteFile(f, Bytes.data(), static_cast<DWORD>(Bytes.size()), &written, nullptr);
-    CloseHandle(f);
+    WriteFile(f.get(), Bytes.data(), static_cast<DWORD>(Bytes.size()), &written, nullptr);
 }
 
 std::string WriteConfigBesideProgram(const std::string& Content) {
@@ -83,8 +83,7 @@ std::string WindowsPath(std::string UnixPath) {
 void RemoveTree(const std::string& Path) {
     std::string folder = Path.back() == '\\' ? Path : Path + "\\";
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    if (TUniqueFind h{FindFirstFileA((folder + "*").c_str(), &fd)}) {
         do {
             std::string name = fd.cFileName;
             if (name == "." || name == "..")
@@ -95,8 +94,7 @@ void RemoveTree(const std::string& Path) {
                 SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileA((folder + name).c_str());
             }
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        } while (FindNextFileA(h.get(), &fd));
     }
     RemoveDirectoryA(folder.c_str());
 }
@@ -108,23 +106,19 @@ std::string TestProgramFolder() {
 
 std::vector<DWORD> CaptureScreen(const RECT& R) {
     const int width = R.right - R.left, height = R.bottom - R.top;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    TUniqueMemoryDC mem(CreateCompatibleDC(screen.get()));
     BITMAPINFO bi{};
     bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, width, height, screen, R.left, R.top, SRCCOPY);
+    TUniqueBitmap bmp(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    auto select = SelectInto(mem.get(), bmp.get());
+    BitBlt(mem.get(), 0, 0, width, height, screen.get(), R.left, R.top, SRCCOPY);
     GdiFlush();
     std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
                               static_cast<const DWORD*>(bits) + width * height);
     for (DWORD& p : pixels)
         p &= 0xFFFFFF;
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
     return pixels;
 }
 

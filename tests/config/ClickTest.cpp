@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/Handles.h"
 #include "launcher/MainFM.h"
 #include "support/VESKNTSecurity.h"
 #include "tests/common/TestSupport.h"
@@ -122,11 +123,8 @@ protected:
     }
     bool ProbeStarted() {
         WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((FSetupFolder + "\\probe-*.started").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return false;
-        FindClose(h);
-        return true;
+        return static_cast<bool>(
+            TUniqueFind(FindFirstFileA((FSetupFolder + "\\probe-*.started").c_str(), &fd)));
     }
     // Enter on the focused install button, through its window procedure.
     BoxSeen PressInstall() {

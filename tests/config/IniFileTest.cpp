@@ -6,6 +6,7 @@
 
 #include "framework/Forms.h"
 #include "framework/IniFiles.h"
+#include "core/Handles.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
@@ -180,13 +181,12 @@ TEST(IniFileHostileContent, AnswersDefaultsAndNeverHangs) {
 
     // Locked by another handle that shares nothing.
     std::string locked = dir.Write("locked.ini", "[WELCOME]\r\nPRODUCT=Visible\r\n");
-    HANDLE lock = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    TUniqueFile lock(CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
     TIniFile lockedIni(locked);
     std::string product = lockedIni.ReadText("WELCOME", "PRODUCT", "dflt");
     EXPECT_TRUE(product == "dflt" || product == "Visible") << product;
-    CloseHandle(lock);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "core/Handles.h"
 
 class TPixelCanvas {
@@ -16,12 +18,11 @@ public:
         bi.bmiHeader.biBitCount = 32;
         FDC.reset(CreateCompatibleDC(nullptr));
         FBitmap.reset(CreateDIBSection(FDC.get(), &bi, DIB_RGB_COLORS, &FBits, nullptr, 0));
-        FOld = SelectObject(FDC.get(), FBitmap.get());
+        FSelect.emplace(FDC.get(), FBitmap.get());
         RECT r{0, 0, Width, Height};
         TUniqueBrush brush(CreateSolidBrush(Fill));
         FillRect(FDC.get(), &r, brush.get());
     }
-    ~TPixelCanvas() { SelectObject(FDC.get(), FOld); }
     TPixelCanvas(const TPixelCanvas&) = delete;
     TPixelCanvas& operator=(const TPixelCanvas&) = delete;
 
@@ -39,5 +40,5 @@ private:
     TUniqueMemoryDC FDC;
     TUniqueBitmap FBitmap;
     void* FBits = nullptr;
-    HGDIOBJ FOld = nullptr;
+    std::optional<TSelectScope> FSelect; // put back before the bitmap goes
 };

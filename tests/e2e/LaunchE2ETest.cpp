@@ -14,15 +14,19 @@
 
 namespace {
 
+void CloseKey(HKEY Key) {
+    RegCloseKey(Key);
+}
+using TUniqueKey = TUniqueAny<HKEY, CloseKey>;
+
 std::string ReadFile(const std::string& Path) {
-    HANDLE f = CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
+    TUniqueFile f(CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f)
         return "";
     char buffer[4096];
     DWORD n = 0;
-    ::ReadFile(f, buffer, sizeof buffer, &n, nullptr);
-    CloseHandle(f);
+    ::ReadFile(f.get(), buffer, sizeof buffer, &n, nullptr);
     return std::string(buffer, n);
 }
 
@@ -44,27 +48,14 @@ public:
     // Probe records below Folder, one per started probe.
     std::vector<std::string> Started(const std::string& Folder = "Setup\\") const {
         std::vector<std::string> records;
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((Path() + Folder + "probe-*.started").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return records;
-        do
-            records.push_back(ReadFile(Path() + Folder + fd.cFileName));
-        while (FindNextFileA(h, &fd));
-        FindClose(h);
+        for (const std::string& name : StartedFiles(Folder))
+            records.push_back(ReadFile(Path() + Folder + name));
         return records;
     }
     std::vector<std::string> StartedIds(const std::string& Folder = "Setup\\") const {
         std::vector<std::string> ids;
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((Path() + Folder + "probe-*.started").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return ids;
-        do {
-            std::string name = fd.cFileName;
+        for (const std::string& name : StartedFiles(Folder))
             ids.push_back(name.substr(6, name.find('.') - 6));
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
         return ids;
     }
     void ReleaseProbe(const std::string& Id, const std::string& Folder = "Setup\\") const {
@@ -73,6 +64,18 @@ public:
     void ReleaseAll() const {
         for (const char* folder : {"", "Setup\\"})
             Write(std::string(folder) + "release-all", "");
+    }
+
+private:
+    // Names of the probes' start records below Folder.
+    std::vector<std::string> StartedFiles(const std::string& Folder) const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA fd;
+        if (TUniqueFind h{FindFirstFileA((Path() + Folder + "probe-*.started").c_str(), &fd)})
+            do
+                names.push_back(fd.cFileName);
+            while (FindNextFileA(h.get(), &fd));
+        return names;
     }
 };
 
@@ -178,30 +181,24 @@ TEST(LaunchActions, WebAddressReachesTheShellUnchanged) {
     Medium m;
     // The test prefix's handler for http is the probe, which records its command line.
     std::string command = "\"" + m.Path() + "Probe.exe\" \"%1\"";
-    HKEY key;
+    TUniqueKey key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                              KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
     char previous[1024] = {};
     DWORD previousSize = sizeof previous;
-    bool hadPrevious = RegQueryValueExA(key, nullptr, nullptr, nullptr,
+    bool hadPrevious = RegQueryValueExA(key.get(), nullptr, nullptr, nullptr,
                                         reinterpret_cast<BYTE*>(previous), &previousSize) == 0;
-    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+    RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                    static_cast<DWORD>(command.size() + 1));
     // The prefix's own handler comes back whatever happens.
-    struct Undo {
-        HKEY key;
-        bool had;
-        const char* value;
-        DWORD size;
-        ~Undo() {
-            if (had)
-                RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), size);
-            else
-                RegDeleteValueA(key, nullptr);
-            RegCloseKey(key);
-        }
-    } undo{key, hadPrevious, previous, previousSize};
+    TScopeExit undo([&] {
+        if (hadPrevious)
+            RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(previous),
+                           previousSize);
+        else
+            RegDeleteValueA(key.get(), nullptr);
+    });
     m.Config("[btnViewDocumentation]\r\nPATH=http://example.com/corvane/docs/\r\n");
     Launcher app(m);
     app.Click(DocumentationLink);

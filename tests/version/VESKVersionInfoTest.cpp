@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Handles.h"
+
 // ---------------------------------------------------------------------------
 // Array allocation that a test can make fail, to exhaust memory inside a read
 // (the component allocates its version block with new[]).
@@ -114,12 +116,11 @@ public:
     std::string Write(const std::string& Name, const std::string& Text) {
         const std::string target = Path(Name);
         FFiles.insert(target);
-        HANDLE file =
-            CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        TUniqueFile file(
+            CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        EXPECT_TRUE(file);
         DWORD written = 0;
-        WriteFile(file, Text.data(), static_cast<DWORD>(Text.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.get(), Text.data(), static_cast<DWORD>(Text.size()), &written, nullptr);
         return target;
     }
 

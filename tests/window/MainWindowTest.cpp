@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 
+#include "core/Handles.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
@@ -220,11 +221,9 @@ TEST_F(MainWindow, VersionLabelKeepsItsRightEdgeAndLongWelcomeIsCut) {
     // An ampersand marks an access key and is not shown; two show one.
     auto plainWidth = [&](const char* Text) {
         RECT r{0, 0, 0, 0};
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, Form().lblWelcome1->Font().Handle());
-        DrawTextA(dc, Text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
+        TUniqueWindowDC dc = ClientDC(nullptr);
+        auto font = SelectInto(dc.get(), Form().lblWelcome1->Font().Handle());
+        DrawTextA(dc.get(), Text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         return static_cast<int>(r.right);
     };
     Form().lblWelcome1->SetCaption("Terms && Conditions");
@@ -258,18 +257,18 @@ RECT Local(const RECT& R, const RECT& Of) {
 
 TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
     // The picture as the window should show it: stretched from 420 x 315 to 420 x 318.
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP expected = CreateCompatibleBitmap(screen, 420, 318);
-    HGDIOBJ old = SelectObject(mem, expected);
-    HDC src = CreateCompatibleDC(screen);
-    HBITMAP picture = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "BACKGROUND",
-                                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    ASSERT_NE(picture, nullptr);
-    HGDIOBJ oldSrc = SelectObject(src, picture);
-    SetStretchBltMode(mem, HALFTONE);
-    SetBrushOrgEx(mem, 0, 0, nullptr);
-    StretchBlt(mem, 0, 0, 420, 318, src, 0, 0, 420, 315, SRCCOPY);
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    TUniqueMemoryDC mem(CreateCompatibleDC(screen.get()));
+    TUniqueBitmap expected(CreateCompatibleBitmap(screen.get(), 420, 318));
+    auto selectExpected = SelectInto(mem.get(), expected.get());
+    TUniqueMemoryDC src(CreateCompatibleDC(screen.get()));
+    TUniqueBitmap picture(static_cast<HBITMAP>(LoadImageA(
+        GetModuleHandleA(nullptr), "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    ASSERT_TRUE(picture);
+    auto selectPicture = SelectInto(src.get(), picture.get());
+    SetStretchBltMode(mem.get(), HALFTONE);
+    SetBrushOrgEx(mem.get(), 0, 0, nullptr);
+    StretchBlt(mem.get(), 0, 0, 420, 318, src.get(), 0, 0, 420, 315, SRCCOPY);
     Form().btnViewDocumentation->SetFocus(); // no focus rectangle on the push buttons
     Pump(100);
     ScreenShot shot(Wnd());
@@ -288,20 +287,13 @@ TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
             }
             if (covered)
                 continue;
-            COLORREF c = GetPixel(mem, x, y);
+            COLORREF c = GetPixel(mem.get(), x, y);
             DWORD want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
             ++compared;
             equal += shot.At(x, y) == want;
         }
     EXPECT_GT(compared, 150);
     EXPECT_EQ(equal, compared);
-    SelectObject(src, oldSrc);
-    DeleteObject(picture);
-    DeleteDC(src);
-    SelectObject(mem, old);
-    DeleteObject(expected);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
 
     for (TControl* b : std::vector<TControl*>{Form().btnInstall, Form().btnExit}) {
         RECT r = b->BoundsRect();
@@ -322,11 +314,9 @@ TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
         ASSERT_LT(ink.left, ink.right) << b->Name() << ": no caption drawn";
         // Centred by its measured width (the glyphs' ink may end short of it).
         RECT text{0, 0, 0, 0};
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ oldFont = SelectObject(dc, b->Font().Handle());
-        DrawTextA(dc, b->Caption().c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
-        SelectObject(dc, oldFont);
-        ReleaseDC(nullptr, dc);
+        TUniqueWindowDC dc = ClientDC(nullptr);
+        auto font = SelectInto(dc.get(), b->Font().Handle());
+        DrawTextA(dc.get(), b->Caption().c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
         int expectedLeft = r.left + 1 + (r.right - r.left - 2 - text.right) / 2;
         EXPECT_NEAR(ink.left, expectedLeft, 1) << b->Name();
         EXPECT_LE(ink.right, expectedLeft + text.right) << b->Name();
