@@ -119,11 +119,19 @@ void TElButtonControl::CreateParams(TCreateParams& Params) {
         Params.ExStyle &= ~WS_EX_TRANSPARENT;
 }
 
-bool TElButtonControl::AcceleratorHit(WPARAM Char) const {
+bool TElButtonControl::AcceleratorHit(unsigned Char) const {
     char accel = AcceleratorOf(Caption());
     if (!accel || Char > 0xFF)
         return false;
     return UpperChar(static_cast<BYTE>(Char)) == UpperChar(static_cast<BYTE>(accel));
+}
+
+bool TElButtonControl::DialogChar(unsigned Char, TKeyData KeyData) {
+    if (AcceleratorHit(Char) && CanFocus() && GetParentForm(this)) {
+        Click();
+        return true;
+    }
+    return TElXPThemedControl::DialogChar(Char, KeyData);
 }
 
 void TElButtonControl::WndProc(TMessage& Message) {
@@ -133,13 +141,6 @@ void TElButtonControl::WndProc(TMessage& Message) {
         if (FTransparent) // what shows through has changed
             Repaint();
         return;
-    case CM_DIALOGCHAR:
-        if (AcceleratorHit(Message.WParam) && CanFocus() && GetParentForm(this)) {
-            Click();
-            Message.Result = 1;
-            return;
-        }
-        break;
     case WM_CHANGEUISTATE:
     case WM_UPDATEUISTATE:
         if (HandleAllocated())

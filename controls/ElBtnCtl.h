@@ -65,9 +65,11 @@ public:
 protected:
     const wchar_t* ThemeClassName() const override { return L"BUTTON"; }
     void CreateParams(TCreateParams& Params) override;
+    // The caption's access key clicks the button.
+    bool DialogChar(unsigned Char, TKeyData KeyData) override;
 
 private:
-    bool AcceleratorHit(WPARAM Char) const;
+    bool AcceleratorHit(unsigned Char) const;
     void SetFrameColor(TColor& Field, TColor Value);
 
     bool FTransparent = false;

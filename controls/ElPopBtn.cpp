@@ -12,17 +12,6 @@ UINT CancelPullDownMessage() {
     return message;
 }
 
-TShiftState KeyShiftState() {
-    TShiftState s = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        s |= ssShift;
-    if (GetKeyState(VK_CONTROL) < 0)
-        s |= ssCtrl;
-    if (GetKeyState(VK_MENU) < 0)
-        s |= ssAlt;
-    return s;
-}
-
 } // namespace
 
 TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner) : TElButtonControl(AOwner) {
@@ -237,7 +226,7 @@ void TCustomElPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
         POINT p{X, Y};
         FMouseInControl = PtInRect(&r, p) != 0;
         if (!FMouseInControl)
-            MouseLeft();
+            MouseLeave();
         if (FState != TElButtonState::bsDown && FState != TElButtonState::bsExclusive &&
             FState != TElButtonState::bsArrowDown)
             Invalidate();
@@ -255,7 +244,7 @@ void TCustomElPopupButton::DoButtonClick(bool ArrowPart) {
     Invalidate();
 }
 
-void TCustomElPopupButton::MouseEntered() {
+void TCustomElPopupButton::MouseEnter() {
     if (Enabled()) {
         if (FUseArrow) {
             POINT p;
@@ -270,7 +259,7 @@ void TCustomElPopupButton::MouseEntered() {
     Invalidate();
 }
 
-void TCustomElPopupButton::MouseLeft() {
+void TCustomElPopupButton::MouseLeave() {
     FMouseInControl = false;
     FMouseInArrow = false;
     Invalidate();
@@ -288,7 +277,7 @@ void TCustomElPopupButton::SyncHover() {
 
 // --------------------------------------------------------------- keyboard
 
-bool TCustomElPopupButton::HandleKeyDown(WPARAM Key, TShiftState Shift) {
+bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
     bool plain = Shift == 0 && Focused() && CanFocus();
     if (Key == VK_SPACE && plain) {
         if (FState != TElButtonState::bsDown) {
@@ -314,9 +303,10 @@ bool TCustomElPopupButton::HandleKeyDown(WPARAM Key, TShiftState Shift) {
     return false;
 }
 
-bool TCustomElPopupButton::HandleKeyUp(WPARAM Key, TShiftState Shift) {
+bool TCustomElPopupButton::KeyUp(WORD Key, TShiftState Shift) {
+    // Every released key counts as handled: these buttons have no key-up event.
     if (Key != VK_SPACE || Shift != 0 || !Focused() || !CanFocus())
-        return false;
+        return true;
     if (FIsSwitch)
         FDown = !FDown;
     if (!FIsSwitch || !FDown)
@@ -326,6 +316,16 @@ bool TCustomElPopupButton::HandleKeyUp(WPARAM Key, TShiftState Shift) {
     return true;
 }
 
+bool TCustomElPopupButton::DialogKey(WORD Key, TKeyData KeyData) {
+    bool modifier = KeyData.AltDown() || (KeyShiftState() & (ssShift | ssCtrl));
+    if (((Key == VK_RETURN && FDefault) || (Key == VK_ESCAPE && FCancel)) && !modifier &&
+        CanFocus()) {
+        Click();
+        return true;
+    }
+    return TElButtonControl::DialogKey(Key, KeyData);
+}
+
 // ---------------------------------------------------------- notifications
 
 void TCustomElPopupButton::ApplyEnabled() {
@@ -333,9 +333,28 @@ void TCustomElPopupButton::ApplyEnabled() {
     Invalidate();
 }
 
+void TCustomElPopupButton::EnabledChanged() {
+    TElButtonControl::EnabledChanged();
+    ApplyEnabled();
+}
+
 void TCustomElPopupButton::CaptionChanged() {
     FMultiLine = Caption().find("\r\n") != std::string::npos;
     Invalidate();
+}
+
+void TCustomElPopupButton::TextChanged() {
+    TElButtonControl::TextChanged();
+    CaptionChanged();
+}
+
+void TCustomElPopupButton::FocusChanged(TWinControl* NewFocused) {
+    bool old = FFocusSeen;
+    FFocusSeen = NewFocused == this;
+    SetDefaultStyle(FFocusSeen);
+    if (old != FFocusSeen)
+        Invalidate();
+    TElButtonControl::FocusChanged(NewFocused);
 }
 
 void TCustomElPopupButton::WndProc(TMessage& Message) {
@@ -356,56 +375,8 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
         // Enter, Escape and the space bar come to the focused button itself.
         Message.Result = DLGC_BUTTON | DLGC_WANTALLKEYS;
         return;
-    case WM_KEYDOWN:
-        if (HandleKeyDown(Message.WParam, KeyShiftState()))
-            return;
-        break;
-    case WM_KEYUP:
-        HandleKeyUp(Message.WParam, KeyShiftState());
-        return; // no key-up event on these buttons
-    case CM_DIALOGKEY: {
-        bool modifier = (Message.LParam & 0x20000000) || (KeyShiftState() & (ssShift | ssCtrl));
-        if (((Message.WParam == VK_RETURN && FDefault) ||
-             (Message.WParam == VK_ESCAPE && FCancel)) &&
-            !modifier && CanFocus()) {
-            Click();
-            Message.Result = 1;
-            return;
-        }
-        break;
-    }
-    case CM_FOCUSCHANGED: {
-        bool old = FFocusSeen;
-        FFocusSeen = reinterpret_cast<TWinControl*>(Message.LParam) == this;
-        SetDefaultStyle(FFocusSeen);
-        if (old != FFocusSeen)
-            Invalidate();
-        break;
-    }
-    case CM_FONTCHANGED:
-        Invalidate();
-        break;
     }
     TElButtonControl::WndProc(Message);
-    switch (Message.Msg) {
-    case CM_ENABLEDCHANGED:
-        ApplyEnabled();
-        break;
-    case CM_COLORCHANGED:
-    case CM_ENTER:
-    case CM_EXIT:
-        Invalidate();
-        break;
-    case CM_TEXTCHANGED:
-        CaptionChanged();
-        break;
-    case CM_MOUSEENTER:
-        MouseEntered();
-        break;
-    case CM_MOUSELEAVE:
-        MouseLeft();
-        break;
-    }
 }
 
 bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {

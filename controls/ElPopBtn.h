@@ -91,6 +91,19 @@ protected:
     void Paint() override;
     virtual void SetDefaultStyle(bool Value);
     void CreateWnd() override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void EnabledChanged() override;
+    void TextChanged() override;
+    // The focus frame and the default look follow the focused control.
+    void FocusChanged(TWinControl* NewFocused) override;
+    void DoEnter() override { Invalidate(); }
+    void DoExit() override { Invalidate(); }
+    // Enter clicks the default button, Escape the cancel one.
+    bool DialogKey(WORD Key, TKeyData KeyData) override;
+    // Space presses and releases, Enter clicks, Escape goes to the form.
+    bool KeyDown(WORD Key, TShiftState Shift) override;
+    bool KeyUp(WORD Key, TShiftState Shift) override;
 
     // Painting in layers; the hyperlink button changes some of them.
     struct TPaintState {
@@ -114,11 +127,7 @@ protected:
     bool Inside(int X, int Y) const;
     bool PressZone(int X) const;
     bool HoverZone(int X) const;
-    void MouseEntered();
-    void MouseLeft();
     void SyncHover();
-    bool HandleKeyDown(WPARAM Key, TShiftState Shift);
-    bool HandleKeyUp(WPARAM Key, TShiftState Shift);
     void ApplyEnabled();
     void CaptionChanged();
     template <class T> void SetAndRepaint(T& Field, T Value) {

@@ -7,8 +7,19 @@
 
 #include "framework/Layout.h"
 
-TShiftState MouseShiftState(WPARAM Keys) {
+TShiftState KeyShiftState() {
     TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) < 0)
+        s |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        s |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0)
+        s |= ssAlt;
+    return s;
+}
+
+TShiftState MouseShiftState(WPARAM Keys) {
+    TShiftState s = KeyShiftState() & ssAlt; // a mouse message does not carry Alt
     if (Keys & MK_SHIFT)
         s |= ssShift;
     if (Keys & MK_CONTROL)
@@ -19,15 +30,28 @@ TShiftState MouseShiftState(WPARAM Keys) {
         s |= ssRight;
     if (Keys & MK_MBUTTON)
         s |= ssMiddle;
-    if (GetKeyState(VK_MENU) < 0)
-        s |= ssAlt;
     return s;
+}
+
+const TMouseButtonMessage* FindMouseButtonMessage(UINT Msg) {
+    using enum TMouseButton;
+    static constexpr TMouseButtonMessage Messages[] = {
+        {WM_LBUTTONDOWN, mbLeft, true, false},   {WM_LBUTTONDBLCLK, mbLeft, true, true},
+        {WM_LBUTTONUP, mbLeft, false, false},    {WM_RBUTTONDOWN, mbRight, true, false},
+        {WM_RBUTTONDBLCLK, mbRight, true, true}, {WM_RBUTTONUP, mbRight, false, false},
+        {WM_MBUTTONDOWN, mbMiddle, true, false}, {WM_MBUTTONDBLCLK, mbMiddle, true, true},
+        {WM_MBUTTONUP, mbMiddle, false, false},
+    };
+    for (const TMouseButtonMessage& m : Messages)
+        if (m.Msg == Msg)
+            return &m;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- TControl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-    FFont.OnChange = [this] { FontChanged(); };
+    FFont.OnChange = [this] { OwnFontChanged(); };
 }
 
 TControl::~TControl() {
@@ -129,7 +153,7 @@ void TControl::SetParentFont(bool Value) {
         Perform(CM_PARENTFONTCHANGED);
 }
 
-void TControl::FontChanged() {
+void TControl::OwnFontChanged() {
     if (!FApplyingParentFont)
         FParentFont = false;
     Perform(CM_FONTCHANGED);
@@ -180,49 +204,52 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::WndProc(TMessage& Message) {
-    auto x = GET_X_LPARAM(Message.LParam);
-    auto y = GET_Y_LPARAM(Message.LParam);
-    TShiftState shift = MouseShiftState(Message.WParam);
-    UINT msg = Message.Msg;
-    if (!(FControlStyle & csDoubleClicks)) { // a second press is just a press
-        if (msg == WM_LBUTTONDBLCLK)
-            msg = WM_LBUTTONDOWN;
-        else if (msg == WM_RBUTTONDBLCLK)
-            msg = WM_RBUTTONDOWN;
-        else if (msg == WM_MBUTTONDBLCLK)
-            msg = WM_MBUTTONDOWN;
-    }
-    switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        FClicking = (FControlStyle & csClickEvents) != 0;
-        MouseDown(TMouseButton::mbLeft,
-                  shift | (msg == WM_LBUTTONDBLCLK ? TShiftState(ssDouble) : 0u), x, y);
-        break;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-        MouseDown(TMouseButton::mbRight, shift, x, y);
-        break;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-        MouseDown(TMouseButton::mbMiddle, shift, x, y);
-        break;
-    case WM_LBUTTONUP:
-        MouseUp(TMouseButton::mbLeft, shift, x, y);
-        if (std::exchange(FClicking, false) && x >= 0 && y >= 0 && x < FWidth && y < FHeight)
-            Click();
-        break;
-    case WM_RBUTTONUP:
-        MouseUp(TMouseButton::mbRight, shift, x, y);
-        break;
-    case WM_MBUTTONUP:
-        MouseUp(TMouseButton::mbMiddle, shift, x, y);
-        break;
+    const WPARAM w = Message.WParam;
+    const LPARAM l = Message.LParam;
+    switch (Message.Msg) {
     case WM_MOUSEMOVE:
-        MouseMove(shift, x, y);
+        MouseMove(MouseShiftState(w), GET_X_LPARAM(l), GET_Y_LPARAM(l));
+        break;
+    case WM_KEYDOWN:
+        if (KeyDown(static_cast<WORD>(w), KeyShiftState()))
+            return;
+        break;
+    case WM_KEYUP:
+        if (KeyUp(static_cast<WORD>(w), KeyShiftState()))
+            return;
+        break;
+    case CM_MOUSEENTER:
+        MouseEnter();
+        break;
+    case CM_MOUSELEAVE:
+        MouseLeave();
+        break;
+    case CM_ENABLEDCHANGED:
+        EnabledChanged();
         break;
     case CM_TEXTCHANGED:
         TextChanged();
+        break;
+    case CM_FONTCHANGED:
+        FontChanged();
+        break;
+    case CM_COLORCHANGED:
+        ColorChanged();
+        break;
+    case CM_FOCUSCHANGED:
+        FocusChanged(reinterpret_cast<TWinControl*>(l));
+        break;
+    case CM_ENTER:
+        DoEnter();
+        break;
+    case CM_EXIT:
+        DoExit();
+        break;
+    case CM_DIALOGKEY:
+        Message.Result = DialogKey(static_cast<WORD>(w), TKeyData{l});
+        break;
+    case CM_DIALOGCHAR:
+        Message.Result = DialogChar(static_cast<unsigned>(w), TKeyData{l});
         break;
     case CM_PARENTFONTCHANGED:
         if (FParentFont && FParent) {
@@ -238,13 +265,29 @@ void TControl::WndProc(TMessage& Message) {
             FParentColor = true;
         }
         break;
-    case CM_FONTCHANGED:
-    case CM_COLORCHANGED:
-    case CM_ENABLEDCHANGED:
-        Invalidate();
+    default:
+        if (const TMouseButtonMessage* m = FindMouseButtonMessage(Message.Msg))
+            MouseButton(*m, MouseShiftState(w), GET_X_LPARAM(l), GET_Y_LPARAM(l));
         break;
     }
     DefaultHandler(Message);
+}
+
+void TControl::MouseButton(const TMouseButtonMessage& M, TShiftState Shift, int X, int Y) {
+    if (!M.Down) {
+        MouseUp(M.Button, Shift, X, Y);
+        if (M.Button == TMouseButton::mbLeft && std::exchange(FClicking, false) && X >= 0 &&
+            Y >= 0 && X < FWidth && Y < FHeight)
+            Click();
+        return;
+    }
+    if (M.Button == TMouseButton::mbLeft) {
+        FClicking = (FControlStyle & csClickEvents) != 0;
+        // Without double clicks a second press is just a press.
+        if (M.DoubleClick && (FControlStyle & csDoubleClicks))
+            Shift |= ssDouble;
+    }
+    MouseDown(M.Button, Shift, X, Y);
 }
 
 void TControl::DefaultHandler(TMessage&) {}

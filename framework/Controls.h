@@ -44,8 +44,28 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 
+// The modifier keys (Shift, Ctrl, Alt) held as the message being handled was sent.
+TShiftState KeyShiftState();
 // The modifier keys and mouse buttons of a mouse message's wParam.
 TShiftState MouseShiftState(WPARAM Keys);
+
+// A mouse button message: its button, and whether it presses the button (a
+// double click presses it too) or releases it.
+struct TMouseButtonMessage {
+    UINT Msg;
+    TMouseButton Button;
+    bool Down;
+    bool DoubleClick;
+};
+// The entry for Msg, or nullptr when Msg is no mouse button message.
+const TMouseButtonMessage* FindMouseButtonMessage(UINT Msg);
+
+// The key data of a key message (its lParam).
+struct TKeyData {
+    LPARAM Raw = 0;
+    // Alt was held as the key went down.
+    bool AltDown() const { return (Raw & 0x20000000) != 0; }
+};
 
 class TControl : public TComponent {
 public:
@@ -128,7 +148,27 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState, int, int) {}
+    // The control messages, each decoded once by WndProc into its hook.
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
+    virtual void EnabledChanged() { Invalidate(); }
     virtual void TextChanged() {}
+    virtual void FontChanged() { Invalidate(); }
+    virtual void ColorChanged() { Invalidate(); }
+    // The form's focused control is now NewFocused (nullptr for none).
+    virtual void FocusChanged(TWinControl* /*NewFocused*/) {}
+    // The control became, or stopped being, its form's focused control.
+    virtual void DoEnter() {}
+    virtual void DoExit() {}
+    // A key the focused control does not take, offered to the form's
+    // controls in turn; true when this one takes it.
+    virtual bool DialogKey(WORD /*Key*/, TKeyData /*KeyData*/) { return false; }
+    // A typed character offered as an access key; true when taken.
+    virtual bool DialogChar(unsigned /*Char*/, TKeyData /*KeyData*/) { return false; }
+    // Keys on the control's own window; true when handled, which keeps the
+    // platform's default handling away.
+    virtual bool KeyDown(WORD /*Key*/, TShiftState /*Shift*/) { return false; }
+    virtual bool KeyUp(WORD /*Key*/, TShiftState /*Shift*/) { return false; }
     // Called when the control's own text changes, before CM_TEXTCHANGED.
     virtual void SetTextBuf(const std::string& Value) { FText = Value; }
     virtual void DefaultHandler(TMessage& Message);
@@ -139,7 +179,9 @@ protected:
     TFont FFont;
 
 private:
-    void FontChanged();
+    // The control's own font object changed.
+    void OwnFontChanged();
+    void MouseButton(const TMouseButtonMessage& M, TShiftState Shift, int X, int Y);
 
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -239,6 +281,12 @@ protected:
     virtual void PaintWindow(HDC) {}
     void DefaultHandler(TMessage& Message) override;
     void SetTextBuf(const std::string& Value) override;
+    void EnabledChanged() override;
+    // The children that follow this control's font or colour take it on.
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Passed on to every child.
+    void FocusChanged(TWinControl* NewFocused) override;
 
 private:
     friend LRESULT CALLBACK ControlWndProc(HWND, UINT, WPARAM, LPARAM);

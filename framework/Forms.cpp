@@ -176,10 +176,11 @@ void TForm::ApplyIcons() {
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FLargeIcon.get()));
 }
 
-bool TForm::DialogKey(WPARAM Key, LPARAM KeyData) {
-    bool shift = GetKeyState(VK_SHIFT) < 0;
-    bool alt = (KeyData & 0x20000000) != 0 || GetKeyState(VK_MENU) < 0;
-    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+bool TForm::DialogKey(WORD Key, TKeyData KeyData) {
+    const TShiftState keys = KeyShiftState();
+    bool shift = (keys & ssShift) != 0;
+    bool alt = KeyData.AltDown() || (keys & ssAlt);
+    bool ctrl = (keys & ssCtrl) != 0;
     switch (Key) {
     case VK_TAB:
         if (alt || ctrl)
@@ -198,15 +199,15 @@ bool TForm::DialogKey(WPARAM Key, LPARAM KeyData) {
     }
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* c = dynamic_cast<TControl*>(Components(i)))
-            if (c->Perform(CM_DIALOGKEY, Key, KeyData))
+            if (c->Perform(CM_DIALOGKEY, Key, KeyData.Raw))
                 return true;
     return false;
 }
 
-bool TForm::DialogChar(WPARAM Char, LPARAM KeyData) {
+bool TForm::DialogChar(unsigned Char, TKeyData KeyData) {
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* c = dynamic_cast<TControl*>(Components(i)))
-            if (c->Perform(CM_DIALOGCHAR, Char, KeyData))
+            if (c->Perform(CM_DIALOGCHAR, Char, KeyData.Raw))
                 return true;
     return false;
 }
@@ -281,12 +282,6 @@ void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_CLOSE:
         Close();
-        return;
-    case CM_DIALOGKEY:
-        Message.Result = DialogKey(Message.WParam, Message.LParam);
-        return;
-    case CM_DIALOGCHAR:
-        Message.Result = DialogChar(Message.WParam, Message.LParam);
         return;
     case WM_SETFOCUS:
         if (FActiveControl && FActiveControl->CanFocus()) {

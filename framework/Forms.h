@@ -73,6 +73,10 @@ protected:
     void CreateWnd() override;
     void PaintWindow(HDC DC) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Tab and arrows move the focus; other keys are offered to the
+    // components in creation order until one takes them.
+    bool DialogKey(WORD Key, TKeyData KeyData) override;
+    bool DialogChar(unsigned Char, TKeyData KeyData) override;
 
     // Publishes a handler under the name a layout uses for it.
     template <class F> void PublishMethod(const std::string& MethodName, F Handler) {
@@ -91,10 +95,6 @@ private:
     void DoCreate();
     void DoDestroy();
     void ApplyIcons();
-    // Dialog keys: Tab and arrows move the focus; other keys are offered to
-    // the components in creation order until one takes them.
-    bool DialogKey(WPARAM Key, LPARAM KeyData);
-    bool DialogChar(WPARAM Char, LPARAM KeyData);
 
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDesigned;

@@ -73,12 +73,13 @@ void TLabel::Loaded() {
     AdjustBounds();
 }
 
-void TLabel::WndProc(TMessage& Message) {
-    TGraphicControl::WndProc(Message);
-    if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {
-        AdjustBounds();
-        Invalidate();
-    }
+void TLabel::TextChanged() {
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::FontChanged() {
+    TextChanged();
 }
 
 bool TLabel::SetProperty(const std::string& PropName, const TLayoutValue& Value) {

@@ -21,10 +21,12 @@ public:
 
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
     void Loaded() override;
-    void WndProc(TMessage& Message) override;
 
 protected:
     void Paint() override;
+    // A new text or font is measured again.
+    void TextChanged() override;
+    void FontChanged() override;
 
 private:
     UINT DrawFlags() const;

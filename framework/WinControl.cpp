@@ -291,11 +291,9 @@ TControl* TWinControl::ControlAtPos(POINT Pos) const {
 }
 
 bool TWinControl::RouteMouseToControl(TMessage& Message) {
-    bool down = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||
-                Message.Msg == WM_MBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK ||
-                Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK;
-    bool up =
-        Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP || Message.Msg == WM_MBUTTONUP;
+    const TMouseButtonMessage* button = FindMouseButtonMessage(Message.Msg);
+    bool down = button && button->Down;
+    bool up = button && !button->Down;
     POINT pt{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
     TControl* target = FMouseControl ? FMouseControl : ControlAtPos(pt);
     if (!target)
@@ -395,12 +393,13 @@ void TWinControl::TrackMouse(UINT Msg, WPARAM Keys) {
         TrackMouseEvent(&tme);
         Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(this));
     }
-    if (Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN ||
-        Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK) {
+    const TMouseButtonMessage* button = FindMouseButtonMessage(Msg);
+    if (!button)
+        return;
+    if (button->Down) {
         if (ControlStyle() & csCaptureMouse)
             SetCapture(FHandle);
-    } else if ((Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP) &&
-               !(Keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == FHandle)
+    } else if (!(Keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == FHandle)
         ReleaseCapture();
 }
 
@@ -425,6 +424,11 @@ TWinControl* FindControlAtPos(POINT ScreenPos) {
 }
 
 void TWinControl::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_MOUSEMOVE || FindMouseButtonMessage(Message.Msg)) {
+        if (RouteMouseToControl(Message))
+            return;
+        TrackMouse(Message.Msg, Message.WParam);
+    }
     switch (Message.Msg) {
     case WM_SETFOCUS:
         for (TWinControl* p = Parent(); p; p = p->Parent())
@@ -436,9 +440,6 @@ void TWinControl::WndProc(TMessage& Message) {
     case CN_CHAR:
     case CN_SYSCHAR:
         Message.Result = HandleKeyNotification(Message);
-        return;
-    case CM_FOCUSCHANGED:
-        Broadcast(CM_FOCUSCHANGED, Message.WParam, Message.LParam);
         return;
     case WM_MOUSELEAVE:
         FMouseInside = false;
@@ -479,32 +480,30 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_CAPTURECHANGED:
         FMouseControl = nullptr;
         break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-    case WM_MOUSEMOVE:
-        if (RouteMouseToControl(Message))
-            return;
-        TrackMouse(Message.Msg, Message.WParam);
-        break;
-    case CM_FONTCHANGED:
-    case CM_COLORCHANGED:
-        for (TControl* c : FControls)
-            c->Perform(Message.Msg == CM_FONTCHANGED ? CM_PARENTFONTCHANGED
-                                                     : CM_PARENTCOLORCHANGED);
-        break;
-    case CM_ENABLEDCHANGED:
-        if (FHandle)
-            EnableWindow(FHandle, Enabled());
-        break;
     }
     TControl::WndProc(Message);
+}
+
+void TWinControl::EnabledChanged() {
+    if (FHandle)
+        EnableWindow(FHandle, Enabled());
+    TControl::EnabledChanged();
+}
+
+void TWinControl::FontChanged() {
+    for (TControl* c : FControls)
+        c->Perform(CM_PARENTFONTCHANGED);
+    TControl::FontChanged();
+}
+
+void TWinControl::ColorChanged() {
+    for (TControl* c : FControls)
+        c->Perform(CM_PARENTCOLORCHANGED);
+    TControl::ColorChanged();
+}
+
+void TWinControl::FocusChanged(TWinControl* NewFocused) {
+    Broadcast(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(NewFocused));
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
