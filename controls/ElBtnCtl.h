@@ -31,7 +31,8 @@ protected:
     void SetCaption(const std::string& Value) override;
     void SetChecked(bool Value) override;
 
-    TElButtonControl* FButton;
+private:
+    TElButtonControl* const FButton;
 };
 
 class TElButtonControl : public TElXPThemedControl {

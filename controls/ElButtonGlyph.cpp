@@ -41,6 +41,15 @@ void TElButtonGlyph::SetIcon(HICON Icon) {
         OnChange();
 }
 
+void TElButtonGlyph::SetNumGlyphs(int Value) {
+    if (Value == FNumGlyphs || Value < 1 || Value > 4)
+        return;
+    DropImages();
+    FNumGlyphs = static_cast<uint8_t>(Value);
+    if (OnChange)
+        OnChange();
+}
+
 void TElButtonGlyph::SetUseIcon(bool Value) {
     if (Value == FUseIcon)
         return;
@@ -75,17 +84,20 @@ SIZE TElButtonGlyph::PictureSize() const {
     return {FBitmap.Width() / std::max<int>(FNumGlyphs, 1), FBitmap.Height()};
 }
 
-TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const RECT& Client, POINT Offset,
-                                            const TElFString& Caption, TButtonLayout Layout,
-                                            int Margin, int Spacing, bool ShowGlyph, bool ShowText,
-                                            bool MultiLine, int ArrowWidth, bool UseThemeText,
-                                            HTHEME Theme, int PartId, int StateId) {
+TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
+    const RECT& Client = R.Client;
+    const POINT Offset = R.Offset;
+    const TElFString& Caption = R.Caption;
+    const TButtonLayout Layout = R.Layout;
+    const int ArrowWidth = R.ArrowWidth;
+    const HTHEME Theme = R.Theme;
+    int Margin = R.Margin, Spacing = R.Spacing;
     const int clientW = Client.right - Client.left, clientH = Client.bottom - Client.top;
     const POINT size{clientW - ArrowWidth, clientH};
     FStretched = false;
 
     SIZE glyph{0, 0};
-    if (ShowGlyph) {
+    if (R.ShowGlyph) {
         SIZE g = PictureSize();
         if (g.cy > size.y) {
             g.cx = MulDiv(g.cx, size.y - 2, size.y);
@@ -106,16 +118,16 @@ TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const RECT& Client, POINT Of
     }
 
     RECT text{0, 0, 0, 0};
-    if (!Caption.empty() && ShowText) {
+    if (!Caption.empty() && R.ShowText) {
         text = {0, 0, size.x, 0};
-        if (Theme && UseThemeText) {
+        if (Theme && R.UseThemeText) {
             std::wstring w = Widen(Caption);
-            Themes::GetThemeTextExtent(Theme, DC, PartId, StateId, w.c_str(),
-                                       static_cast<int>(w.size()), MultiLine ? 0 : DT_SINGLELINE,
+            Themes::GetThemeTextExtent(Theme, DC, R.PartId, R.StateId, w.c_str(),
+                                       static_cast<int>(w.size()), R.MultiLine ? 0 : DT_SINGLELINE,
                                        &Client, &text);
         } else {
             DrawTextA(DC, Caption.c_str(), static_cast<int>(Caption.size()), &text,
-                      MultiLine ? DT_CALCRECT : DT_CALCRECT | DT_SINGLELINE);
+                      R.MultiLine ? DT_CALCRECT : DT_CALCRECT | DT_SINGLELINE);
         }
     }
     const SIZE textSize{text.right - text.left, text.bottom - text.top};
@@ -192,17 +204,16 @@ TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const RECT& Client, POINT Of
     return {glyphPos, text};
 }
 
-void TElButtonGlyph::DrawCaption(HDC DC, const TElFString& Caption, const RECT& TextBounds,
-                                 TElButtonState State, bool MultiLine, bool /*Transparent*/,
-                                 TElTextDrawType TextDrawType, bool UseThemeText, HTHEME Theme,
-                                 int PartId, int StateId) {
+void TElButtonGlyph::DrawCaption(HDC DC, const TElGlyphRequest& R, const RECT& TextBounds) {
+    const TElFString& Caption = R.Caption;
+    const bool MultiLine = R.MultiLine;
     RECT r = TextBounds;
     const COLORREF textColor = GetTextColor(DC);
     TScopeExit restoreMode([DC, mode = SetBkMode(DC, TRANSPARENT)] { SetBkMode(DC, mode); });
-    if (Theme && UseThemeText) {
+    if (R.Theme && R.UseThemeText) {
         std::wstring w = Widen(Caption);
         Themes::DrawThemeText(
-            Theme, DC, PartId, StateId, w.c_str(), static_cast<int>(w.size()),
+            R.Theme, DC, R.PartId, R.StateId, w.c_str(), static_cast<int>(w.size()),
             MultiLine ? DT_CENTER | DT_VCENTER : DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, &r);
         return;
     }
@@ -214,13 +225,13 @@ void TElButtonGlyph::DrawCaption(HDC DC, const TElFString& Caption, const RECT& 
         SetTextColor(DC, Color);
         DrawTextA(DC, Caption.c_str(), static_cast<int>(Caption.size()), &moved, flags);
     };
-    if (State == bsDisabled) {
+    if (R.State == bsDisabled) {
         // Embossed; the DC keeps the shadow colour afterwards.
         draw(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
         draw(0, 0, GetSysColor(COLOR_BTNSHADOW));
         return;
     }
-    switch (TextDrawType) {
+    switch (R.TextDrawType) {
     case tdtShadowed:
         draw(2, 2, GetSysColor(COLOR_BTNSHADOW));
         break;
@@ -249,20 +260,11 @@ void TElButtonGlyph::DrawImage(HDC DC, POINT P, TElButtonState /*State*/, bool /
     }
 }
 
-RECT TElButtonGlyph::DrawContent(HDC DC, const RECT& Client, POINT Offset,
-                                 const TElFString& Caption, TButtonLayout Layout, int Margin,
-                                 int Spacing, TElButtonState State, TElButtonState GlyphState,
-                                 bool Transparent, bool MultiLine, bool /*ShowFocus*/,
-                                 bool ShowGlyph, bool ShowText, int ArrowWidth,
-                                 TElTextDrawType TextDrawType, TColor Color, bool UseThemeText,
-                                 HTHEME Theme, int PartId, int StateId) {
-    TElContentLayout layout =
-        CalcLayout(DC, Client, Offset, Caption, Layout, Margin, Spacing, ShowGlyph, ShowText,
-                   MultiLine, ArrowWidth, UseThemeText, Theme, PartId, StateId);
-    if (ShowGlyph)
-        DrawImage(DC, layout.GlyphPos, GlyphState, Transparent, Color);
-    if (ShowText)
-        DrawCaption(DC, Caption, layout.TextBounds, State, MultiLine, Transparent, TextDrawType,
-                    UseThemeText, Theme, PartId, StateId);
+RECT TElButtonGlyph::DrawContent(HDC DC, const TElGlyphRequest& R) {
+    TElContentLayout layout = CalcLayout(DC, R);
+    if (R.ShowGlyph)
+        DrawImage(DC, layout.GlyphPos, R.GlyphState, R.Transparent, R.Color);
+    if (R.ShowText)
+        DrawCaption(DC, R, layout.TextBounds);
     return layout.TextBounds;
 }

@@ -28,6 +28,37 @@ struct TElContentLayout {
     RECT TextBounds;
 };
 
+// What a button asks of its glyph for one paint: where the content goes, what
+// it shows and how.
+struct TElGlyphRequest {
+    RECT Client{0, 0, 0, 0};
+    // The whole content is moved by this (a pressed button's shift).
+    POINT Offset{0, 0};
+    TElFString Caption;
+    TButtonLayout Layout = blGlyphLeft;
+    // -1 asks for centring (Margin) or even distribution (Spacing).
+    int Margin = -1;
+    int Spacing = 4;
+    // The button's state gives the caption's look, GlyphState the picture.
+    TElButtonState State = bsUp;
+    TElButtonState GlyphState = bsUp;
+    bool Transparent = true;
+    bool MultiLine = false;
+    bool ShowFocus = false;
+    bool ShowGlyph = true;
+    bool ShowText = true;
+    // Pixels at the right of Client kept free for the arrow part.
+    int ArrowWidth = 0;
+    TElTextDrawType TextDrawType = tdtNormal;
+    // The face the picture is drawn on.
+    TColor Color = clBtnFace;
+    // The caption goes through the theme when there is one and UseThemeText.
+    HTHEME Theme = nullptr;
+    bool UseThemeText = false;
+    int PartId = 1;
+    int StateId = 0;
+};
+
 class TElButtonGlyph {
 public:
     TElButtonGlyph() = default;
@@ -42,30 +73,24 @@ public:
     HICON Icon() const { return FIcon.get(); }
     bool UseIcon() const { return FUseIcon; }
     void SetUseIcon(bool Value);
+    // The number of state pictures side by side in the bitmap, 1 to 4;
+    // other values are ignored.
     int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    // Draw from the image list (when there is one).
+    bool UseImageList() const { return FUseImageList; }
+    void SetUseImageList(bool Value) { FUseImageList = Value; }
 
-    // Lays out and draws the picture and the caption inside Client, in the
-    // DC's current font; returns the caption's rectangle.
-    RECT DrawContent(HDC DC, const RECT& Client, POINT Offset, const TElFString& Caption,
-                     TButtonLayout Layout, int Margin, int Spacing, TElButtonState State,
-                     TElButtonState GlyphState, bool Transparent, bool MultiLine, bool ShowFocus,
-                     bool ShowGlyph, bool ShowText, int ArrowWidth, TElTextDrawType TextDrawType,
-                     TColor Color, bool UseThemeText, HTHEME Theme, int PartId, int StateId);
+    // Lays out and draws the picture and the caption, in the DC's current
+    // font; returns the caption's rectangle.
+    RECT DrawContent(HDC DC, const TElGlyphRequest& R);
 
-    // Places the picture and measures and places the caption; ArrowWidth
-    // pixels at the right of Client stay free. A negative Margin or Spacing
-    // (-1) asks for centring or even distribution.
-    TElContentLayout CalcLayout(HDC DC, const RECT& Client, POINT Offset, const TElFString& Caption,
-                                TButtonLayout Layout, int Margin, int Spacing, bool ShowGlyph,
-                                bool ShowText, bool MultiLine, int ArrowWidth, bool UseThemeText,
-                                HTHEME Theme, int PartId, int StateId);
+    // Places the picture and measures and places the caption.
+    TElContentLayout CalcLayout(HDC DC, const TElGlyphRequest& R);
 
     // Draws the caption centred in TextBounds, cut with an ellipsis where it
-    // does not fit; embossed when State is bsDisabled.
-    void DrawCaption(HDC DC, const TElFString& Caption, const RECT& TextBounds,
-                     TElButtonState State, bool MultiLine, bool Transparent,
-                     TElTextDrawType TextDrawType, bool UseThemeText, HTHEME Theme, int PartId,
-                     int StateId);
+    // does not fit; embossed when the state is bsDisabled.
+    void DrawCaption(HDC DC, const TElGlyphRequest& R, const RECT& TextBounds);
 
     void DrawImage(HDC DC, POINT P, TElButtonState State, bool Transparent, TColor Color);
 

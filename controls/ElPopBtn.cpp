@@ -14,12 +14,12 @@ UINT CancelPullDownMessage() {
 
 } // namespace
 
-TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner) : TElButtonControl(AOwner) {
+TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner)
+    : TElButtonControl(AOwner), FGlyph(std::make_unique<TElButtonGlyph>()) {
     // Every click comes from the button's own logic, not from the framework.
     SetControlStyle(csCaptureMouse | csOpaque | csDoubleClicks);
     SetBounds(Left(), Top(), 75, 25);
     SetTabStop(true);
-    FGlyph = std::make_unique<TElButtonGlyph>();
     Font().SetColor(clBtnText);
     SetParentFont(true);
     CancelPullDownMessage();
@@ -72,7 +72,7 @@ void TCustomElPopupButton::SetSpacing(int Value) {
 }
 
 void TCustomElPopupButton::SetNumGlyphs(int Value) {
-    FNumGlyphs = Value > 4 ? 4 : Value;
+    FGlyph->SetNumGlyphs(Value > 4 ? 4 : Value);
 }
 
 void TCustomElPopupButton::SetDefault(bool Value) {

@@ -28,10 +28,11 @@ public:
     void SetMargin(int Value);
     int Spacing() const { return FSpacing; }
     void SetSpacing(int Value);
-    int NumGlyphs() const { return FNumGlyphs; }
+    // Kept by the glyph; values above 4 become 4.
+    int NumGlyphs() const { return FGlyph->NumGlyphs(); }
     void SetNumGlyphs(int Value);
-    bool UseImageList() const { return FUseImageList; }
-    void SetUseImageList(bool Value) { FUseImageList = Value; }
+    bool UseImageList() const { return FGlyph->UseImageList(); }
+    void SetUseImageList(bool Value) { FGlyph->SetUseImageList(Value); }
     bool ShowGlyph() const { return FShowGlyph; }
     void SetShowGlyph(bool Value) { SetAndRepaint(FShowGlyph, Value); }
     bool ShowText() const { return FShowText; }
@@ -122,6 +123,8 @@ protected:
     // Where the picture and the caption are laid out: the client area less
     // the default frame and the room kept around the content.
     RECT ContentRect() const;
+    // What the glyph is asked to lay out and draw for this paint.
+    TElGlyphRequest GlyphRequest(const TPaintState& S) const;
     void PaintParentBeneath(HDC DC);
 
     bool Inside(int X, int Y) const;
@@ -137,6 +140,7 @@ protected:
         Invalidate();
     }
 
+private:
     TElButtonState FState = TElButtonState::bsUp;
     bool FDragging = false;
     bool FMouseInControl = false;
@@ -146,9 +150,7 @@ protected:
     bool FMenuClosedOnArrow = false;
     bool FFocusSeen = false;
     bool FMultiLine = false;
-    std::unique_ptr<TElButtonGlyph> FGlyph;
-
-private:
+    const std::unique_ptr<TElButtonGlyph> FGlyph;
     bool FDown = false;
     int FGroupIndex = 0;
     bool FAllowAllUp = false;
@@ -157,8 +159,6 @@ private:
     TButtonLayout FLayout = TButtonLayout::blGlyphLeft;
     int FMargin = -1;
     int FSpacing = 4;
-    int FNumGlyphs = 1;
-    bool FUseImageList = false;
     bool FShowGlyph = true, FShowText = true, FShowFocus = true, FShowBorder = true;
     bool FAdjustSpaceForGlyph = true;
     bool FUseArrow = false;

@@ -22,7 +22,7 @@ void TCustomElPopupButton::PaintParentBeneath(HDC DC) {
 
 POINT TCustomElPopupButton::PressedShift(const TPaintState& S) const {
     // A button drawn from neither an image list nor an icon is not shifted.
-    if (S.Pressed && (FState == TElButtonState::bsExclusive || FUseImageList))
+    if (S.Pressed && (FState == TElButtonState::bsExclusive || UseImageList()))
         return {1, 1};
     return {0, 0};
 }
@@ -52,17 +52,35 @@ TCustomElPopupButton::TCaptionFit TCustomElPopupButton::CaptionFit() {
     TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
     TPaintState s;
     s.R = ContentRect();
+    s.TextArrowW = UseArrow() ? ArrowWidth() : 0;
     TUniqueFont madeFont;
     auto selectFont = SelectInto(dc.get(), CaptionFont(s, madeFont));
-    TElContentLayout layout =
-        FGlyph->CalcLayout(dc.get(), s.R, POINT{0, 0}, Caption(), Layout(), Margin(), Spacing(),
-                           ShowGlyph(), ShowText(), FMultiLine, UseArrow() ? ArrowWidth() : 0,
-                           ParentFont() && Theme() != nullptr, Theme(), 1, 0);
+    TElContentLayout layout = FGlyph->CalcLayout(dc.get(), GlyphRequest(s));
     RECT needed{0, 0, 0, 0};
     if (ShowText())
         DrawTextA(dc.get(), Caption().c_str(), static_cast<int>(Caption().size()), &needed,
                   FMultiLine ? DT_CALCRECT : DT_CALCRECT | DT_SINGLELINE);
     return {needed.right - needed.left, layout.TextBounds.right - layout.TextBounds.left};
+}
+
+TElGlyphRequest TCustomElPopupButton::GlyphRequest(const TPaintState& S) const {
+    return {.Client = S.R,
+            .Offset = S.PressedOffset,
+            .Caption = Caption(),
+            .Layout = Layout(),
+            .Margin = Margin(),
+            .Spacing = Spacing(),
+            .State = FState,
+            .GlyphState = S.GlyphState,
+            .MultiLine = FMultiLine,
+            .ShowFocus = S.Focused && ShowFocus(),
+            .ShowGlyph = ShowGlyph(),
+            .ShowText = ShowText(),
+            .ArrowWidth = S.TextArrowW,
+            .TextDrawType = TextDrawType(),
+            .Color = Color(),
+            .Theme = Theme(),
+            .UseThemeText = ParentFont() && Theme() != nullptr};
 }
 
 void TCustomElPopupButton::Paint() {
@@ -145,10 +163,7 @@ void TCustomElPopupButton::Paint() {
     TUniqueFont madeFont;
     auto selectFont = SelectInto(b, CaptionFont(s, madeFont));
     SetTextColor(b, ColorToRGB(Font().Color()));
-    RECT textBounds = FGlyph->DrawContent(
-        b, s.R, s.PressedOffset, Caption(), Layout(), Margin(), Spacing(), FState, s.GlyphState,
-        true, FMultiLine, s.Focused && ShowFocus(), ShowGlyph(), ShowText(), s.TextArrowW,
-        TextDrawType(), Color(), ParentFont() && Theme() != nullptr, Theme(), 1, 0);
+    RECT textBounds = FGlyph->DrawContent(b, GlyphRequest(s));
 
     if (s.Focused && ShowFocus()) {
         RECT f = FocusRect(s, textBounds);

@@ -44,12 +44,11 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
 
-    // No border by default: the themed border is then left to the system.
-    TElBorder FBorder;
-
 private:
     void PaintThemedBorder();
 
+    // No border by default: the themed border is then left to the system.
+    TElBorder FBorder;
     // Closed with the window, and at the latest with the control.
     TUniqueTheme FTheme;
     bool FUseXPThemes = true;

@@ -24,13 +24,13 @@ void TVESKHyperGraphicButton::MouseDown(TMouseButton Button, TShiftState Shift, 
 
 POINT TVESKHyperGraphicButton::PressedShift(const TPaintState& S) const {
     // A link under the pointer never moves when pressed.
-    if (FHotTracking && FMouseInControl)
+    if (FHotTracking && MouseInControl())
         return {0, 0};
     return TCustomElPopupButton::PressedShift(S);
 }
 
 HFONT TVESKHyperGraphicButton::CaptionFont(const TPaintState& S, TUniqueFont& Owner) {
-    if (!FHotTracking || !FMouseInControl || (Font().Style() & fsUnderline))
+    if (!FHotTracking || !MouseInControl() || (Font().Style() & fsUnderline))
         return TCustomElPopupButton::CaptionFont(S, Owner);
     LOGFONTA lf{};
     GetObjectA(Font().Handle(), sizeof lf, &lf);

@@ -126,7 +126,8 @@ protected:
     void SetCaption(const std::string& Value) override;
     void SetEnabled(bool Value) override;
 
-    TControl* FClient;
+private:
+    TControl* const FClient;
 };
 
 class TWinControlActionLink : public TControlActionLink {

@@ -176,9 +176,8 @@ protected:
     void UpdateAnchorRules();
     void AnchorTo(int ParentWidth, int ParentHeight);
 
-    TFont FFont;
-
 private:
+    TFont FFont;
     // The control's own font object changed.
     void OwnFontChanged();
     void MouseButton(const TMouseButtonMessage& M, TShiftState Shift, int X, int Y);

@@ -45,6 +45,8 @@ HICON MakeIcon(int Size) {
     return CreateIconIndirect(&info);
 }
 
+// The cases' part of a request; the rectangle is the Exit button's unless
+// a case says otherwise.
 struct Placement {
     TElFString Caption;
     TButtonLayout Layout = blGlyphLeft;
@@ -55,8 +57,13 @@ struct Placement {
 };
 
 TElContentLayout Place(TElButtonGlyph& Glyph, HDC DC, const Placement& P) {
-    return Glyph.CalcLayout(DC, P.Client, POINT{0, 0}, P.Caption, P.Layout, P.Margin, P.Spacing,
-                            true, true, P.MultiLine, P.ArrowWidth, false, nullptr, 0, 0);
+    return Glyph.CalcLayout(DC, {.Client = P.Client,
+                                 .Caption = P.Caption,
+                                 .Layout = P.Layout,
+                                 .Margin = P.Margin,
+                                 .Spacing = P.Spacing,
+                                 .MultiLine = P.MultiLine,
+                                 .ArrowWidth = P.ArrowWidth});
 }
 
 TEST(ElButtonGlyph, ExitButtonCaptionIsCentred) {
@@ -231,9 +238,8 @@ TEST(ElButtonGlyph, CaptionIsDrawnInTheTextColour) {
     SetTextColor(canvas.DC(), RGB(255, 0, 0));
     SetBkMode(canvas.DC(), OPAQUE);
     TElButtonGlyph glyph;
-    RECT bounds = glyph.DrawContent(canvas.DC(), RECT{1, 1, 69, 21}, POINT{0, 0}, "Exit",
-                                    blGlyphLeft, -1, 4, bsUp, bsUp, true, false, true, true, true,
-                                    0, tdtNormal, clBtnFace, false, nullptr, 1, 0);
+    RECT bounds = glyph.DrawContent(
+        canvas.DC(), {.Client = {1, 1, 69, 21}, .Caption = "Exit", .ShowFocus = true});
     EXPECT_GT(Count(canvas, RGB(255, 0, 0)), 20);
     EXPECT_EQ(Count(canvas, RGB(255, 0, 0)) + Count(canvas, Paper), 70 * 22); // no background box
     for (int y = 0; y < 22; ++y)
@@ -254,13 +260,12 @@ TEST(ElButtonGlyph, DisabledCaptionIsEmbossed) {
     TCaptionFont plainFont(plain.DC(), NONANTIALIASED_QUALITY);
     SetTextColor(plain.DC(), RGB(0, 0, 0));
     TElButtonGlyph glyph;
-    glyph.DrawCaption(plain.DC(), "Exit", bounds, bsUp, false, true, tdtNormal, false, nullptr, 0,
-                      0);
+    glyph.DrawCaption(plain.DC(), {.Caption = "Exit"}, bounds);
 
     TPixelCanvas disabled(70, 22, Paper);
     TCaptionFont font(disabled.DC(), NONANTIALIASED_QUALITY);
-    glyph.DrawCaption(disabled.DC(), "Exit", bounds, bsDisabled, false, true, tdtRaised, false,
-                      nullptr, 0, 0);
+    glyph.DrawCaption(disabled.DC(),
+                      {.Caption = "Exit", .State = bsDisabled, .TextDrawType = tdtRaised}, bounds);
     int ink = 0;
     for (int y = 0; y + 1 < 22; ++y)
         for (int x = 0; x + 1 < 70; ++x) {
@@ -283,8 +288,8 @@ TEST(ElButtonGlyph, ShadowedCaptionHasItsShadowBelowRight) {
     TCaptionFont font(canvas.DC(), NONANTIALIASED_QUALITY);
     SetTextColor(canvas.DC(), RGB(0, 0, 0));
     TElButtonGlyph glyph;
-    glyph.DrawCaption(canvas.DC(), "I", RECT{10, 2, 30, 18}, bsUp, false, true, tdtShadowed, false,
-                      nullptr, 0, 0);
+    glyph.DrawCaption(canvas.DC(), {.Caption = "I", .TextDrawType = tdtShadowed},
+                      RECT{10, 2, 30, 18});
     // The lowest row of ink is shadow, two rows under the lowest black one.
     int lastBlack = -1, lastShadow = -1;
     for (int y = 0; y < 22; ++y)
@@ -305,8 +310,7 @@ TEST(ElButtonGlyph, OverlongCaptionEndsInAnEllipsis) {
     SetTextColor(canvas.DC(), RGB(0, 0, 0));
     TElButtonGlyph glyph;
     const RECT bounds{1, 4, 69, 17};
-    glyph.DrawCaption(canvas.DC(), "WWWWWWWWWWWWWWWWWWWW", bounds, bsUp, false, true, tdtNormal,
-                      false, nullptr, 0, 0);
+    glyph.DrawCaption(canvas.DC(), {.Caption = "WWWWWWWWWWWWWWWWWWWW"}, bounds);
     int inkRight = -1;
     for (int x = 0; x < 120; ++x)
         for (int y = 0; y < 22; ++y)
