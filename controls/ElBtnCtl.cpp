@@ -151,22 +151,17 @@ void TElButtonControl::WndProc(TMessage& Message) {
 }
 
 bool TElButtonControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    auto is = [&](const char* n) { return SameText(PropName, n); };
-    if (is("Transparent"))
-        SetTransparent(Value.AsBoolean());
-    else if (is("TextDrawType"))
-        SetTextDrawType(IdentToEnum<TElTextDrawType>(
-            Value,
-            {{"tdtNormal", tdtNormal}, {"tdtShadowed", tdtShadowed}, {"tdtRaised", tdtRaised}}));
-    else if (is("MoneyFlat"))
-        SetMoneyFlat(Value.AsBoolean());
-    else if (is("MoneyFlatActiveColor"))
-        SetMoneyFlatActiveColor(LayoutColor(Value));
-    else if (is("MoneyFlatInactiveColor"))
-        SetMoneyFlatInactiveColor(LayoutColor(Value));
-    else if (is("MoneyFlatDownColor"))
-        SetMoneyFlatDownColor(LayoutColor(Value));
-    else
-        return TElXPThemedControl::SetProperty(PropName, Value);
-    return true;
+    using T = TElButtonControl;
+    static const TPropertyTable<T> properties = {
+        BooleanProperty<T>("Transparent", &T::SetTransparent),
+        EnumProperty<T, TElTextDrawType>(
+            "TextDrawType", &T::SetTextDrawType,
+            {{"tdtNormal", tdtNormal}, {"tdtShadowed", tdtShadowed}, {"tdtRaised", tdtRaised}}),
+        BooleanProperty<T>("MoneyFlat", &T::SetMoneyFlat),
+        ColorProperty<T>("MoneyFlatActiveColor", &T::SetMoneyFlatActiveColor),
+        ColorProperty<T>("MoneyFlatInactiveColor", &T::SetMoneyFlatInactiveColor),
+        ColorProperty<T>("MoneyFlatDownColor", &T::SetMoneyFlatDownColor),
+    };
+    return properties.Apply(*this, PropName, Value) ||
+           TElXPThemedControl::SetProperty(PropName, Value);
 }

@@ -380,60 +380,38 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
 }
 
 bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    auto is = [&](const char* n) { return SameText(PropName, n); };
-    if (is("Down"))
-        SetDown(Value.AsBoolean());
-    else if (is("GroupIndex"))
-        SetGroupIndex(Value.AsInteger());
-    else if (is("AllowAllUp"))
-        SetAllowAllUp(Value.AsBoolean());
-    else if (is("IsSwitch"))
-        SetIsSwitch(Value.AsBoolean());
-    else if (is("Flat"))
-        SetFlat(Value.AsBoolean());
-    else if (is("Layout"))
-        SetLayout(
-            IdentToEnum<TButtonLayout>(Value, {{"blGlyphLeft", TButtonLayout::blGlyphLeft},
-                                               {"blGlyphRight", TButtonLayout::blGlyphRight},
-                                               {"blGlyphTop", TButtonLayout::blGlyphTop},
-                                               {"blGlyphBottom", TButtonLayout::blGlyphBottom}}));
-    else if (is("Margin"))
-        SetMargin(Value.AsInteger());
-    else if (is("Spacing"))
-        SetSpacing(Value.AsInteger());
-    else if (is("NumGlyphs"))
-        SetNumGlyphs(Value.AsInteger());
-    else if (is("UseImageList"))
-        SetUseImageList(Value.AsBoolean());
-    else if (is("ShowGlyph"))
-        SetShowGlyph(Value.AsBoolean());
-    else if (is("ShowText"))
-        SetShowText(Value.AsBoolean());
-    else if (is("ShowFocus"))
-        SetShowFocus(Value.AsBoolean());
-    else if (is("ShowBorder"))
-        SetShowBorder(Value.AsBoolean());
-    else if (is("AdjustSpaceForGlyph"))
-        SetAdjustSpaceForGlyph(Value.AsBoolean());
-    else if (is("UseArrow"))
-        SetUseArrow(Value.AsBoolean());
-    else if (is("Default"))
-        SetDefault(Value.AsBoolean());
-    else if (is("Cancel"))
-        SetCancel(Value.AsBoolean());
-    else if (is("ModalResult"))
-        SetModalResult(Value.AsInteger());
-    else if (is("ThinFrame"))
-        SetThinFrame(Value.AsBoolean());
-    else if (is("OldStyled"))
-        SetOldStyled(Value.AsBoolean());
-    else if (is("DrawDefaultFrame"))
-        SetDrawDefaultFrame(Value.AsBoolean());
-    else if (is("ShadowFollowsColor"))
-        SetShadowFollowsColor(Value.AsBoolean());
-    else
-        return TElButtonControl::SetProperty(PropName, Value);
-    return true;
+    using T = TCustomElPopupButton;
+    static const TPropertyTable<T> properties = {
+        BooleanProperty<T>("Down", &T::SetDown),
+        IntegerProperty<T>("GroupIndex", &T::SetGroupIndex),
+        BooleanProperty<T>("AllowAllUp", &T::SetAllowAllUp),
+        BooleanProperty<T>("IsSwitch", &T::SetIsSwitch),
+        BooleanProperty<T>("Flat", &T::SetFlat),
+        EnumProperty<T, TButtonLayout>("Layout", &T::SetLayout,
+                                       {{"blGlyphLeft", blGlyphLeft},
+                                        {"blGlyphRight", blGlyphRight},
+                                        {"blGlyphTop", blGlyphTop},
+                                        {"blGlyphBottom", blGlyphBottom}}),
+        IntegerProperty<T>("Margin", &T::SetMargin),
+        IntegerProperty<T>("Spacing", &T::SetSpacing),
+        IntegerProperty<T>("NumGlyphs", &T::SetNumGlyphs),
+        BooleanProperty<T>("UseImageList", &T::SetUseImageList),
+        BooleanProperty<T>("ShowGlyph", &T::SetShowGlyph),
+        BooleanProperty<T>("ShowText", &T::SetShowText),
+        BooleanProperty<T>("ShowFocus", &T::SetShowFocus),
+        BooleanProperty<T>("ShowBorder", &T::SetShowBorder),
+        BooleanProperty<T>("AdjustSpaceForGlyph", &T::SetAdjustSpaceForGlyph),
+        BooleanProperty<T>("UseArrow", &T::SetUseArrow),
+        BooleanProperty<T>("Default", &T::SetDefault),
+        BooleanProperty<T>("Cancel", &T::SetCancel),
+        IntegerProperty<T>("ModalResult", &T::SetModalResult),
+        BooleanProperty<T>("ThinFrame", &T::SetThinFrame),
+        BooleanProperty<T>("OldStyled", &T::SetOldStyled),
+        BooleanProperty<T>("DrawDefaultFrame", &T::SetDrawDefaultFrame),
+        BooleanProperty<T>("ShadowFollowsColor", &T::SetShadowFollowsColor),
+    };
+    return properties.Apply(*this, PropName, Value) ||
+           TElButtonControl::SetProperty(PropName, Value);
 }
 
 void TElPopupButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

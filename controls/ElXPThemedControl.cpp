@@ -121,8 +121,8 @@ void TElXPThemedControl::WndProc(TMessage& Message) {
 }
 
 bool TElXPThemedControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (!SameText(PropName, "UseXPThemes"))
-        return TCustomControl::SetProperty(PropName, Value);
-    SetUseXPThemes(Value.AsBoolean());
-    return true;
+    static const TPropertyTable<TElXPThemedControl> properties = {
+        BooleanProperty<TElXPThemedControl>("UseXPThemes", &TElXPThemedControl::SetUseXPThemes),
+    };
+    return properties.Apply(*this, PropName, Value) || TCustomControl::SetProperty(PropName, Value);
 }

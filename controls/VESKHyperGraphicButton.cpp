@@ -40,9 +40,10 @@ HFONT TVESKHyperGraphicButton::CaptionFont(const TPaintState& S, TUniqueFont& Ow
 }
 
 bool TVESKHyperGraphicButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (SameText(PropName, "HotTracking"))
-        SetHotTracking(Value.AsBoolean());
-    else
-        return TCustomElPopupButton::SetProperty(PropName, Value);
-    return true;
+    static const TPropertyTable<TVESKHyperGraphicButton> properties = {
+        BooleanProperty<TVESKHyperGraphicButton>("HotTracking",
+                                                 &TVESKHyperGraphicButton::SetHotTracking),
+    };
+    return properties.Apply(*this, PropName, Value) ||
+           TCustomElPopupButton::SetProperty(PropName, Value);
 }

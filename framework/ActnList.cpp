@@ -38,10 +38,10 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* Link) {
 }
 
 bool TBasicAction::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (!SameText(PropName, "OnExecute"))
-        return TComponent::SetProperty(PropName, Value);
-    OnExecute = Value.AsMethod<TNotifyEvent>();
-    return true;
+    static const TPropertyTable<TBasicAction> properties = {
+        EventProperty<TBasicAction>("OnExecute", &TBasicAction::OnExecute),
+    };
+    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
 }
 
 // -------------------------------------------------------- TBasicActionLink
@@ -122,18 +122,13 @@ bool TCustomAction::Execute() {
 }
 
 bool TCustomAction::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    auto is = [&](const char* n) { return SameText(PropName, n); };
-    if (is("Caption"))
-        SetCaption(Value.AsString());
-    else if (is("Checked"))
-        SetChecked(Value.AsBoolean());
-    else if (is("Enabled"))
-        SetEnabled(Value.AsBoolean());
-    else if (is("ImageIndex"))
-        SetImageIndex(Value.AsInteger());
-    else
-        return TBasicAction::SetProperty(PropName, Value);
-    return true;
+    static const TPropertyTable<TCustomAction> properties = {
+        TextProperty<TCustomAction>("Caption", &TCustomAction::SetCaption),
+        BooleanProperty<TCustomAction>("Checked", &TCustomAction::SetChecked),
+        BooleanProperty<TCustomAction>("Enabled", &TCustomAction::SetEnabled),
+        IntegerProperty<TCustomAction>("ImageIndex", &TCustomAction::SetImageIndex),
+    };
+    return properties.Apply(*this, PropName, Value) || TBasicAction::SetProperty(PropName, Value);
 }
 
 // ------------------------------------------------------------- TActionLink

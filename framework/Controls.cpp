@@ -359,56 +359,43 @@ void TControl::Loaded() {
 }
 
 bool TControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    auto is = [&](const char* n) { return SameText(PropName, n); };
-    if (is("Left"))
-        SetBounds(Value.AsInteger(), FTop, FWidth, FHeight);
-    else if (is("Top"))
-        SetBounds(FLeft, Value.AsInteger(), FWidth, FHeight);
-    else if (is("Width"))
-        SetBounds(FLeft, FTop, Value.AsInteger(), FHeight);
-    else if (is("Height"))
-        SetBounds(FLeft, FTop, FWidth, Value.AsInteger());
-    else if (is("Visible"))
-        SetVisible(Value.AsBoolean());
-    else if (is("Enabled"))
-        SetEnabled(Value.AsBoolean());
-    else if (is("Caption"))
-        SetCaption(Value.AsString());
-    else if (PropName.size() > 5 && SameText(PropName.substr(0, 5), "Font."))
+    using T = TControl;
+    static const TPropertyTable<T> properties = {
+        IntegerProperty<T>("Left",
+                           [](T& C, int V) { C.SetBounds(V, C.FTop, C.FWidth, C.FHeight); }),
+        IntegerProperty<T>("Top",
+                           [](T& C, int V) { C.SetBounds(C.FLeft, V, C.FWidth, C.FHeight); }),
+        IntegerProperty<T>("Width",
+                           [](T& C, int V) { C.SetBounds(C.FLeft, C.FTop, V, C.FHeight); }),
+        IntegerProperty<T>("Height",
+                           [](T& C, int V) { C.SetBounds(C.FLeft, C.FTop, C.FWidth, V); }),
+        BooleanProperty<T>("Visible", &T::SetVisible),
+        BooleanProperty<T>("Enabled", &T::SetEnabled),
+        TextProperty<T>("Caption", &T::SetCaption),
+        BooleanProperty<T>("ParentFont", &T::SetParentFont),
+        ColorProperty<T>("Color", &T::SetColor),
+        BooleanProperty<T>("ParentColor", &T::SetParentColor),
+        EnumProperty<T, TCursor>(
+            "Cursor", &T::SetCursor,
+            {{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint}}),
+        EnumProperty<T, TAlign>("Align", &T::SetAlign,
+                                {{"alNone", TAlign::alNone},
+                                 {"alTop", TAlign::alTop},
+                                 {"alBottom", TAlign::alBottom},
+                                 {"alLeft", TAlign::alLeft},
+                                 {"alRight", TAlign::alRight},
+                                 {"alClient", TAlign::alClient}}),
+        FlagsProperty<T, unsigned>(
+            "Anchors", &T::SetAnchors,
+            {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}),
+        EventProperty<T>("OnClick", &T::OnClick),
+        EventProperty<T>("OnMouseDown", &T::OnMouseDown),
+        EventProperty<T>("OnMouseUp", &T::OnMouseUp),
+    };
+    // Font.Name, Font.Style, ...: the font's own properties.
+    if (PropName.size() > 5 && SameText(PropName.substr(0, 5), "Font."))
         return FFont.SetProperty(PropName.substr(5), Value);
-    else if (is("ParentFont"))
-        SetParentFont(Value.AsBoolean());
-    else if (is("Color"))
-        SetColor(LayoutColor(Value));
-    else if (is("ParentColor"))
-        SetParentColor(Value.AsBoolean());
-    else if (is("Cursor"))
-        SetCursor(IdentToEnum<TCursor>(
-            Value, {{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint}}));
-    else if (is("Align"))
-        SetAlign(IdentToEnum<TAlign>(Value, {{"alNone", TAlign::alNone},
-                                             {"alTop", TAlign::alTop},
-                                             {"alBottom", TAlign::alBottom},
-                                             {"alLeft", TAlign::alLeft},
-                                             {"alRight", TAlign::alRight},
-                                             {"alClient", TAlign::alClient}}));
-    else if (is("Anchors")) {
-        unsigned a = 0;
-        for (const std::string& s : Value.AsSet())
-            a |= IdentToEnum<unsigned>(TLayoutValue::Identifier(s), {{"akLeft", akLeft},
-                                                                     {"akTop", akTop},
-                                                                     {"akRight", akRight},
-                                                                     {"akBottom", akBottom}});
-        SetAnchors(a);
-    } else if (is("OnClick"))
-        OnClick = Value.AsMethod<TNotifyEvent>();
-    else if (is("OnMouseDown"))
-        OnMouseDown = Value.AsMethod<TMouseEvent>();
-    else if (is("OnMouseUp"))
-        OnMouseUp = Value.AsMethod<TMouseEvent>();
-    else
-        return TComponent::SetProperty(PropName, Value);
-    return true;
+    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
 }
 
 // --------------------------------------------- TGraphicControl, TCustomControl

@@ -4,11 +4,9 @@
 
 namespace {
 
-TBevelCut LayoutBevel(const TLayoutValue& Value) {
-    return IdentToEnum<TBevelCut>(Value, {{"bvNone", TBevelCut::bvNone},
+const TIdentTable<TBevelCut> BevelCuts = {{"bvNone", TBevelCut::bvNone},
                                           {"bvLowered", TBevelCut::bvLowered},
-                                          {"bvRaised", TBevelCut::bvRaised}});
-}
+                                          {"bvRaised", TBevelCut::bvRaised}};
 
 void DrawBevel(HDC DC, RECT& R, TBevelCut Cut) {
     if (Cut == TBevelCut::bvNone)
@@ -50,13 +48,11 @@ void TPanel::Paint() {
 }
 
 bool TPanel::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (SameText(PropName, "BevelOuter"))
-        SetBevelOuter(LayoutBevel(Value));
-    else if (SameText(PropName, "BevelInner"))
-        SetBevelInner(LayoutBevel(Value));
-    else
-        return TCustomControl::SetProperty(PropName, Value);
-    return true;
+    static const TPropertyTable<TPanel> properties = {
+        EnumProperty<TPanel, TBevelCut>("BevelOuter", &TPanel::SetBevelOuter, BevelCuts),
+        EnumProperty<TPanel, TBevelCut>("BevelInner", &TPanel::SetBevelInner, BevelCuts),
+    };
+    return properties.Apply(*this, PropName, Value) || TCustomControl::SetProperty(PropName, Value);
 }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -91,12 +87,14 @@ void TImage::Paint() {
 }
 
 bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (SameText(PropName, "Picture.Resource")) {
-        FPicture.LoadFromResource(Value.AsString());
-        Invalidate();
-    } else if (SameText(PropName, "Stretch"))
-        SetStretch(Value.AsBoolean());
-    else
-        return TGraphicControl::SetProperty(PropName, Value);
-    return true;
+    static const TPropertyTable<TImage> properties = {
+        TextProperty<TImage>("Picture.Resource",
+                             [](TImage& I, const std::string& Name) {
+                                 I.FPicture.LoadFromResource(Name);
+                                 I.Invalidate();
+                             }),
+        BooleanProperty<TImage>("Stretch", &TImage::SetStretch),
+    };
+    return properties.Apply(*this, PropName, Value) ||
+           TGraphicControl::SetProperty(PropName, Value);
 }

@@ -315,33 +315,28 @@ void TForm::Loaded() {
 }
 
 bool TForm::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    auto is = [&](const char* n) { return SameText(PropName, n); };
-    if (is("BorderStyle"))
-        SetBorderStyle(
-            IdentToEnum<TFormBorderStyle>(Value, {{"bsNone", TFormBorderStyle::bsNone},
-                                                  {"bsSingle", TFormBorderStyle::bsSingle},
-                                                  {"bsSizeable", TFormBorderStyle::bsSizeable},
-                                                  {"bsDialog", TFormBorderStyle::bsDialog}}));
-    else if (is("Position"))
-        SetPosition(IdentToEnum<TPosition>(Value, {{"poDesigned", TPosition::poDesigned},
-                                                   {"poScreenCenter", TPosition::poScreenCenter}}));
-    else if (is("ClientWidth"))
-        SetClientSize(Value.AsInteger(), ClientHeight());
-    else if (is("ClientHeight"))
-        SetClientSize(ClientWidth(), Value.AsInteger());
-    else if (is("Icon.Resource"))
-        SetIconResource(Value.AsString());
-    else if (is("ActiveControl"))
-        FActiveControlName = Value.AsIdent();
-    else if (is("OnCreate"))
-        OnCreate = Value.AsMethod<TNotifyEvent>();
-    else if (is("OnDestroy"))
-        OnDestroy = Value.AsMethod<TNotifyEvent>();
-    else if (is("OnClose"))
-        OnClose = Value.AsMethod<TCloseEvent>();
-    else
-        return TWinControl::SetProperty(PropName, Value);
-    return true;
+    static const TPropertyTable<TForm> properties = {
+        EnumProperty<TForm, TFormBorderStyle>("BorderStyle", &TForm::SetBorderStyle,
+                                              {{"bsNone", TFormBorderStyle::bsNone},
+                                               {"bsSingle", TFormBorderStyle::bsSingle},
+                                               {"bsSizeable", TFormBorderStyle::bsSizeable},
+                                               {"bsDialog", TFormBorderStyle::bsDialog}}),
+        EnumProperty<TForm, TPosition>(
+            "Position", &TForm::SetPosition,
+            {{"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}}),
+        IntegerProperty<TForm>("ClientWidth",
+                               [](TForm& F, int V) { F.SetClientSize(V, F.ClientHeight()); }),
+        IntegerProperty<TForm>("ClientHeight",
+                               [](TForm& F, int V) { F.SetClientSize(F.ClientWidth(), V); }),
+        TextProperty<TForm>("Icon.Resource", &TForm::SetIconResource),
+        // Resolved when loading ends: the control may come later in the layout.
+        {"ActiveControl",
+         [](TForm& F, const TLayoutValue& V) { F.FActiveControlName = V.AsIdent(); }},
+        EventProperty<TForm>("OnCreate", &TForm::OnCreate),
+        EventProperty<TForm>("OnDestroy", &TForm::OnDestroy),
+        EventProperty<TForm>("OnClose", &TForm::OnClose),
+    };
+    return properties.Apply(*this, PropName, Value) || TWinControl::SetProperty(PropName, Value);
 }
 
 // ------------------------------------------------------------ TApplication

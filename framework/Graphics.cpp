@@ -11,17 +11,18 @@ COLORREF ColorToRGB(TColor Color) {
 TColor LayoutColor(const TLayoutValue& Value) {
     if (Value.ValueKind() == TLayoutValue::Kind::Integer)
         return static_cast<TColor>(Value.AsInteger());
-    return IdentToEnum<TColor>(Value, {{"clBlack", clBlack},
-                                       {"clWhite", clWhite},
-                                       {"clBtnFace", clBtnFace},
-                                       {"clBtnText", clBtnText},
-                                       {"clBtnShadow", clBtnShadow},
-                                       {"clBtnHighlight", clBtnHighlight},
-                                       {"clWindow", clWindow},
-                                       {"clWindowText", clWindowText},
-                                       {"clGrayText", clGrayText},
-                                       {"clHighlight", clHighlight},
-                                       {"clNone", clNone}});
+    static const TIdentTable<TColor> colors = {{"clBlack", clBlack},
+                                               {"clWhite", clWhite},
+                                               {"clBtnFace", clBtnFace},
+                                               {"clBtnText", clBtnText},
+                                               {"clBtnShadow", clBtnShadow},
+                                               {"clBtnHighlight", clBtnHighlight},
+                                               {"clWindow", clWindow},
+                                               {"clWindowText", clWindowText},
+                                               {"clGrayText", clGrayText},
+                                               {"clHighlight", clHighlight},
+                                               {"clNone", clNone}};
+    return IdentToEnum(Value, colors);
 }
 
 void TFont::SetName(const std::string& Value) {
@@ -76,29 +77,25 @@ void TFont::Assign(const TFont& Source) {
 }
 
 bool TFont::SetProperty(const std::string& SubName, const TLayoutValue& Value) {
-    if (SameText(SubName, "Name"))
-        SetName(Value.AsString());
-    else if (SameText(SubName, "Height"))
-        SetHeight(Value.AsInteger());
-    else if (SameText(SubName, "Color"))
-        SetColor(LayoutColor(Value));
-    else if (SameText(SubName, "Charset"))
-        SetCharset(Value.ValueKind() == TLayoutValue::Kind::Integer
-                       ? static_cast<BYTE>(Value.AsInteger())
-                       : IdentToEnum<BYTE>(Value, {{"ANSI_CHARSET", ANSI_CHARSET},
-                                                   {"DEFAULT_CHARSET", DEFAULT_CHARSET}}));
-    else if (SameText(SubName, "Style")) {
-        unsigned style = 0;
-        for (const std::string& s : Value.AsSet())
-            style |=
-                IdentToEnum<unsigned>(TLayoutValue::Identifier(s), {{"fsBold", fsBold},
-                                                                    {"fsItalic", fsItalic},
-                                                                    {"fsUnderline", fsUnderline},
-                                                                    {"fsStrikeOut", fsStrikeOut}});
-        SetStyle(style);
-    } else
-        return false;
-    return true;
+    static const TPropertyTable<TFont> properties = {
+        TextProperty<TFont>("Name", &TFont::SetName),
+        IntegerProperty<TFont>("Height", &TFont::SetHeight),
+        ColorProperty<TFont>("Color", &TFont::SetColor),
+        // A number, or one of the character sets' names.
+        {"Charset",
+         [](TFont& Font, const TLayoutValue& V) {
+             Font.SetCharset(V.ValueKind() == TLayoutValue::Kind::Integer
+                                 ? static_cast<BYTE>(V.AsInteger())
+                                 : IdentToEnum<BYTE>(V, {{"ANSI_CHARSET", ANSI_CHARSET},
+                                                         {"DEFAULT_CHARSET", DEFAULT_CHARSET}}));
+         }},
+        FlagsProperty<TFont, unsigned>("Style", &TFont::SetStyle,
+                                       {{"fsBold", fsBold},
+                                        {"fsItalic", fsItalic},
+                                        {"fsUnderline", fsUnderline},
+                                        {"fsStrikeOut", fsStrikeOut}}),
+    };
+    return properties.Apply(*this, SubName, Value);
 }
 
 void TFont::Changed() {

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "core/Handles.h"
-
-class TLayoutValue;
+#include "framework/Layout.h"
 
 // An RGB value (red in the low byte), or a system colour by index with the
 // top byte set; system colours are resolved only when drawing.
@@ -29,6 +28,11 @@ constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
 COLORREF ColorToRGB(TColor Color);
 // A colour identifier of the layout (clWhite, clBtnFace, ...) or a number.
 TColor LayoutColor(const TLayoutValue& Value);
+// A stored-layout property of that kind.
+template <class T, class S> TLayoutProperty<T> ColorProperty(const char* Name, S Set) {
+    return {Name,
+            [Set](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, LayoutColor(V)); }};
+}
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 

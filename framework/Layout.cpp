@@ -41,9 +41,7 @@ public:
 
 private:
     [[noreturn]] void Fail(const std::string& what) { Fail(FTok.line, what); }
-    [[noreturn]] void Fail(int line, const std::string& what) {
-        throw Exception("Layout error in line " + std::to_string(line) + ": " + what);
-    }
+    [[noreturn]] void Fail(int line, const std::string& what) { throw ELayoutError(line, what); }
 
     void ReadBody(TComponent* target) {
         for (;;) {
@@ -67,9 +65,9 @@ private:
                     target->SetName(value.AsString());
                 else if (!target->SetProperty(prop, value))
                     Fail(line, "unknown property " + prop + " of " + target->Name());
+            } catch (const ELayoutError&) {
+                throw;
             } catch (const Exception& e) {
-                if (e.Message().rfind("Layout error", 0) == 0)
-                    throw;
                 Fail(line, e.Message());
             }
         }
@@ -126,11 +124,12 @@ private:
             Next();
             return TLayoutValue::Set(std::move(items));
         }
+        const int line = FTok.line; // the next token may be on the next line
         std::string ident = ExpectNameToken();
         if (prop.size() > 2 && SameText(prop.substr(0, 2), "On")) {
             const std::any* handler = FRoot->FindMethod(ident);
             if (!handler)
-                Fail("unknown event handler " + ident);
+                Fail(line, "unknown event handler " + ident);
             return TLayoutValue::Method(ident, *handler);
         }
         return TLayoutValue::Identifier(ident);

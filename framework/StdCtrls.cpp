@@ -83,17 +83,15 @@ void TLabel::FontChanged() {
 }
 
 bool TLabel::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (SameText(PropName, "AutoSize"))
-        SetAutoSize(Value.AsBoolean());
-    else if (SameText(PropName, "Alignment"))
-        SetAlignment(IdentToEnum<TAlignment>(Value, {{"taLeftJustify", TAlignment::taLeftJustify},
-                                                     {"taRightJustify", TAlignment::taRightJustify},
-                                                     {"taCenter", TAlignment::taCenter}}));
-    else if (SameText(PropName, "Transparent"))
-        SetTransparent(Value.AsBoolean());
-    else if (SameText(PropName, "ShowAccelChar"))
-        SetShowAccelChar(Value.AsBoolean());
-    else
-        return TGraphicControl::SetProperty(PropName, Value);
-    return true;
+    static const TPropertyTable<TLabel> properties = {
+        BooleanProperty<TLabel>("AutoSize", &TLabel::SetAutoSize),
+        EnumProperty<TLabel, TAlignment>("Alignment", &TLabel::SetAlignment,
+                                         {{"taLeftJustify", TAlignment::taLeftJustify},
+                                          {"taRightJustify", TAlignment::taRightJustify},
+                                          {"taCenter", TAlignment::taCenter}}),
+        BooleanProperty<TLabel>("Transparent", &TLabel::SetTransparent),
+        BooleanProperty<TLabel>("ShowAccelChar", &TLabel::SetShowAccelChar),
+    };
+    return properties.Apply(*this, PropName, Value) ||
+           TGraphicControl::SetProperty(PropName, Value);
 }

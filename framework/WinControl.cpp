@@ -512,13 +512,10 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 bool TWinControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    if (SameText(PropName, "TabOrder"))
-        SetTabOrder(Value.AsInteger());
-    else if (SameText(PropName, "TabStop"))
-        SetTabStop(Value.AsBoolean());
-    else if (SameText(PropName, "DoubleBuffered"))
-        SetDoubleBuffered(Value.AsBoolean());
-    else
-        return TControl::SetProperty(PropName, Value);
-    return true;
+    static const TPropertyTable<TWinControl> properties = {
+        IntegerProperty<TWinControl>("TabOrder", &TWinControl::SetTabOrder),
+        BooleanProperty<TWinControl>("TabStop", &TWinControl::SetTabStop),
+        BooleanProperty<TWinControl>("DoubleBuffered", &TWinControl::SetDoubleBuffered),
+    };
+    return properties.Apply(*this, PropName, Value) || TControl::SetProperty(PropName, Value);
 }

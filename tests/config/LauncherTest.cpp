@@ -171,20 +171,27 @@ TEST(LayoutReader, BuildsNestedComponentsAndReportsErrorsWithTheirLine) {
     }
     const struct {
         const char* text;
+        int line;
         const char* message;
     } errors[] = {
-        {"object p: TPanel\n  Widht = 1\nend\n", "line 2: unknown property Widht"},
-        {"object p: TPanel\n  object x: TNoSuchClass\n  end\nend\n", "line 2: unknown class"},
-        {"object p: TPanel\n  Width = 1\n", "missing end"},
-        {"object p: TPanel\n  OnClick = Nowhere\nend\n", "unknown event handler Nowhere"},
-        {"object p: TPanel\n  Caption = 'open\nend\n", "unterminated string"},
+        {"object p: TPanel\n  Widht = 1\nend\n", 2, "line 2: unknown property Widht"},
+        {"object p: TPanel\n  object x: TNoSuchClass\n  end\nend\n", 2, "line 2: unknown class"},
+        {"object p: TPanel\n  Width = 1\n", 3, "missing end"},
+        {"object p: TPanel\n  OnClick = Nowhere\nend\n", 2, "unknown event handler Nowhere"},
+        {"object p: TPanel\n  Caption = 'open\nend\n", 2, "unterminated string"},
+        // A known property with a value it cannot take.
+        {"object p: TPanel\n\n  Align = alSideways\nend\n", 3,
+         "line 3: Invalid property value alSideways"},
+        {"object p: TPanel\n  object l: TLabel\n    Visible = 1\n  end\nend\n", 3,
+         "line 3: Boolean property value expected"},
     };
     for (const auto& e : errors) {
         LayoutRoot root(nullptr);
         try {
             ReadLayout(&root, e.text);
             ADD_FAILURE() << "no error for " << e.text;
-        } catch (const Exception& x) {
+        } catch (const ELayoutError& x) {
+            EXPECT_EQ(x.Line(), e.line) << x.Message();
             EXPECT_NE(x.Message().find(e.message), std::string::npos) << x.Message();
         }
     }
