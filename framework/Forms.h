@@ -78,9 +78,14 @@ protected:
     bool DialogKey(WORD Key, TKeyData KeyData) override;
     bool DialogChar(unsigned Char, TKeyData KeyData) override;
 
-    // Publishes a handler under the name a layout uses for it.
-    template <class F> void PublishMethod(const std::string& MethodName, F Handler) {
-        FMethods[MethodName] = std::move(Handler);
+    // Publishes a handler under the name a layout uses for it: a member
+    // function of the form, whose event type follows from its parameters.
+    template <class T, class... Args>
+    void PublishMethod(const std::string& MethodName, void (T::*Handler)(Args...)) {
+        T* self = static_cast<T*>(this);
+        FMethods[MethodName] = std::function<void(Args...)>([self, Handler](Args... Arguments) {
+            (self->*Handler)(std::forward<Args>(Arguments)...);
+        });
     }
     // Publishes a field the layout fills with the component of the same name.
     template <class T> void PublishField(const std::string& FieldName, T*& Field) {

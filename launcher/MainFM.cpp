@@ -4,9 +4,10 @@
 
 #include <shellapi.h>
 
+#include "controls/ControlClasses.h"
 #include "core/Platform.h"
 #include "framework/Dialogs.h"
-#include "framework/Layout.h"
+#include "framework/FrameworkClasses.h"
 #include "support/VESKNTSecurity.h"
 #include "support/VESKStringManips.h"
 #include "support/VESKVersionInfo.h"
@@ -25,11 +26,8 @@ bool FileExists(const std::string& Path) {
 } // namespace
 
 void RegisterLayoutClasses() {
-    RegisterComponentClass<TPanel>("TPanel");
-    RegisterComponentClass<TImage>("TImage");
-    RegisterComponentClass<TLabel>("TLabel");
-    RegisterComponentClass<TElPopupButton>("TElPopupButton");
-    RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
+    RegisterFrameworkClasses();
+    RegisterControlClasses();
 }
 
 std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
@@ -84,16 +82,12 @@ TfrmAutoRun::TfrmAutoRun(TComponent* AOwner, std::string ConfigFile, std::string
     PublishField("btnExit", btnExit);
     PublishField("lblCopyright", lblCopyright);
     PublishField("btnInstall", btnInstall);
-    PublishMethod("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
-    PublishMethod("FormDestroy", TNotifyEvent([this](TObject* s) { FormDestroy(s); }));
-    PublishMethod("FormClose",
-                  TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); }));
-    PublishMethod("btnClick", TNotifyEvent([this](TObject* s) { btnClick(s); }));
-    PublishMethod("btnInstallClick", TNotifyEvent([this](TObject* s) { btnInstallClick(s); }));
-    PublishMethod("imgBackgroundMouseDown",
-                  TMouseEvent([this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-                      imgBackgroundMouseDown(s, b, sh, x, y);
-                  }));
+    PublishMethod("FormCreate", &TfrmAutoRun::FormCreate);
+    PublishMethod("FormDestroy", &TfrmAutoRun::FormDestroy);
+    PublishMethod("FormClose", &TfrmAutoRun::FormClose);
+    PublishMethod("btnClick", &TfrmAutoRun::btnClick);
+    PublishMethod("btnInstallClick", &TfrmAutoRun::btnInstallClick);
+    PublishMethod("imgBackgroundMouseDown", &TfrmAutoRun::imgBackgroundMouseDown);
 }
 
 void TfrmAutoRun::FormCreate(TObject*) {

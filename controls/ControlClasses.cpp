@@ -1,0 +1,10 @@
+#include "controls/ControlClasses.h"
+
+#include "controls/ElPopBtn.h"
+#include "controls/VESKHyperGraphicButton.h"
+#include "framework/Layout.h"
+
+void RegisterControlClasses() {
+    RegisterComponentClass<TElPopupButton>("TElPopupButton");
+    RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
+}

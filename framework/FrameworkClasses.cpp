@@ -1,0 +1,11 @@
+#include "framework/FrameworkClasses.h"
+
+#include "framework/ExtCtrls.h"
+#include "framework/Layout.h"
+#include "framework/StdCtrls.h"
+
+void RegisterFrameworkClasses() {
+    RegisterComponentClass<TPanel>("TPanel");
+    RegisterComponentClass<TImage>("TImage");
+    RegisterComponentClass<TLabel>("TLabel");
+}
