@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include "kit/IniText.h"
 #include "kit/Medium.h"
 #include "kit/MediumWindow.h"
+#include "kit/VersionResource.h"
 #include "support/VESKVersionInfo.h"
 #include "tests/common/LauncherProcess.h"
 
@@ -166,6 +168,55 @@ std::vector<DWORD> ScreenOf(const TLauncherProcess& Launcher, RECT& Client) {
         now = CaptureScreen(Client);
     }
     return now;
+}
+
+// 8-bit text with accents must never pass for UTF-8: every demo file is such.
+TEST(KitText, TellsTheEncodingAndTheFirstLineItSpoils) {
+    const struct {
+        std::string Bytes;
+        TTextEncoding Encoding;
+        int Line;
+    } cases[] = {
+        {"[WELCOME]\r\nWELCOME1=Vielen Dank\r\n", TTextEncoding::Ansi, 0},
+        {"[A]\r\nX=Gew\xE4hlt \xA9 2026\r\nY=\xC3\r\n", TTextEncoding::Ansi, 0},
+        {"[A]\r\nX=1\r\nY=Gew\xC3\xA4hlt\r\n", TTextEncoding::Utf8, 3},
+        {"\xEF\xBB\xBF[A]\r\nX=1\r\n", TTextEncoding::Utf8Bom, 1},
+        {std::string("\xFF\xFE[\0A\0]\0", 8), TTextEncoding::Utf16, 1},
+        {std::string("\xFE\xFF\0[\0A\0]", 8), TTextEncoding::Utf16, 1},
+        {"[A]\tX\r\n\x1A", TTextEncoding::Ansi, 0},
+        {std::string("[A]\r\nX=1\r\n\0\0", 12), TTextEncoding::Binary, 3},
+    };
+    for (const auto& c : cases) {
+        TIniText text(c.Bytes);
+        EXPECT_EQ(text.Encoding(), c.Encoding) << c.Bytes;
+        EXPECT_EQ(text.FirstAffectedLine(), c.Line) << c.Bytes;
+    }
+    TIniText utf16(std::string("\xFF\xFE[\0A\0]\0\r\0\n\0X\0=\0\x31\0", 18));
+    EXPECT_EQ(utf16.LineOf("a", "x"), 2);
+}
+
+TEST(KitVersion, TakesFourNumbersBelow65536Only) {
+    const struct {
+        const char* Text;
+        DWORD MS, LS; // 0, 0: refused
+    } cases[] = {{"2.10.0.7", 0x0002000A, 0x00000007},
+                 {"65535.0.0.65535", 0xFFFF0000, 0x0000FFFF},
+                 {"01.2.3.4", 0x00010002, 0x00030004},
+                 {"1.2.3", 0, 0},
+                 {"1.2.3.4.5", 0, 0},
+                 {"1.2.3.65536", 0, 0},
+                 {"1..3.4", 0, 0},
+                 {"1.2.3.4 ", 0, 0},
+                 {"-1.2.3.4", 0, 0},
+                 {"", 0, 0}};
+    for (const auto& c : cases) {
+        std::pair<DWORD, DWORD> parsed{0, 0};
+        try {
+            parsed = ParseVersion(c.Text);
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(parsed, std::make_pair(c.MS, c.LS)) << c.Text;
+    }
 }
 
 TEST(KitCheck, ReportsEachFaultOfTheBrokenMediumOnItsLine) {
