@@ -153,24 +153,25 @@ int ChannelDifference(DWORD A, DWORD B) {
     return d;
 }
 
-// The client area of the launcher's window on the screen, once it has
-// stopped changing.
+// The client area of the launcher's window on the screen, once it is painted
+// (not one colour) and has stopped changing.
 std::vector<DWORD> ScreenOf(const TLauncherProcess& Launcher, RECT& Client) {
     HWND wnd = WaitUntil([&] { return Launcher.FindWindowOf("TfrmAutoRun", true); }, 10000);
     if (!wnd)
         throw std::runtime_error("the launcher shows no window");
     GetClientRect(wnd, &Client);
     MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&Client), 2);
-    std::vector<DWORD> last, now = CaptureScreen(Client);
-    for (int i = 0; i < 50 && now != last; ++i) {
-        Sleep(100);
+    std::vector<DWORD> last, now;
+    for (int i = 0; i < 100; ++i, Sleep(200)) {
         last = std::move(now);
         now = CaptureScreen(Client);
+        bool painted = std::any_of(now.begin(), now.end(), [&](DWORD p) { return p != now[0]; });
+        if (painted && now == last)
+            return now;
     }
-    return now;
+    throw std::runtime_error("the launcher's window is never painted and still");
 }
 
-// 8-bit text with accents must never pass for UTF-8: every demo file is such.
 TEST(KitText, TellsTheEncodingAndTheFirstLineItSpoils) {
     const struct {
         std::string Bytes;
