@@ -55,6 +55,37 @@ start_wine() {
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# Copies the prefix $1 to $2. Wine's program files are only read, so they are
+# shared as hard links; everything Wine may write (registry, INI and INF files)
+# is copied.
+copy_prefix() {
+  mkdir "$2" &&
+    cp -a "$1/dosdevices" "$1/.update-timestamp" "$1"/*.reg "$2/" &&
+    cp -al "$1/drive_c" "$2/" &&
+    (cd "$2" && find drive_c -type f ! -regex '.*\.\(dll\|exe\|drv\|sys\|ocx\|acm\|cpl\|nls\|vxd\|tlb\|ttf\|ds\|ax\|com\|mod\|msstyles\)' \
+      -exec sh -c 'for f; do cp --remove-destination "$0/$f" "$f"; done' "$1" {} +)
+}
+
+# Programs that open no window run without a display on one copy of the prefix
+# that they share, made once; its wineserver ends by itself about 2 s after
+# the last of them.
+use_shared_prefix() {
+  prepare_prefix || return 1
+  local shared=$BUILD/sandboxes/shared
+  mkdir -p "$BUILD/sandboxes"
+  if [ ! -f "$shared/.ready" ]; then
+    (
+      flock 9
+      [ -f "$shared/.ready" ] && exit 0
+      rm -rf "$shared"
+      copy_prefix "$WINEPREFIX" "$shared" && touch "$shared/.ready"
+    ) 9>"$BUILD/sandboxes/shared.lock"
+  fi
+  [ -f "$shared/.ready" ] || return 1
+  export WINEPREFIX=$shared
+  unset DISPLAY
+}
+
 # A sandbox is a run of Wine that shares nothing with any other: an X display of
 # its own (so its own pointer, keyboard focus and foreground window), a copy of
 # the project's prefix (so its own wineserver, desktop, registry, temporary
@@ -72,14 +103,8 @@ open_sandbox() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$SANDBOX/display" >/dev/null 2>&1 &
   SANDBOX_XVFB=$!
   SANDBOX_OWNER=$BASHPID
-  # The prefix: Wine's program files are only read, so they are shared as hard
-  # links; everything Wine may write (registry, INI and INF files) is copied.
   local prefix=$SANDBOX/prefix
-  mkdir "$prefix"
-  cp -a "$template/dosdevices" "$template/.update-timestamp" "$template"/*.reg "$prefix/" &&
-    cp -al "$template/drive_c" "$prefix/" || return 1
-  (cd "$prefix" && find drive_c -type f ! -regex '.*\.\(dll\|exe\|drv\|sys\|ocx\|acm\|cpl\|nls\|vxd\|tlb\|ttf\|ds\|ax\|com\|mod\|msstyles\)' \
-    -exec sh -c 'for f; do cp --remove-destination "$0/$f" "$f"; done' "$template" {} +) || return 1
+  copy_prefix "$template" "$prefix" || return 1
   local n
   read -r n <"$SANDBOX/display" || { echo "could not start Xvfb" >&2; return 1; }
   export DISPLAY=:$n WINEPREFIX=$prefix

@@ -45,6 +45,29 @@ bool TLauncherProcess::EndsWithin(int Ms) const {
     return WaitForSingleObject(FProcess.get(), Ms) == WAIT_OBJECT_0;
 }
 
+bool TLauncherProcess::Settle(HWND Wnd) const {
+    // A thread handles sent messages before it takes the next posted or input
+    // message, so each answer means at least one more of those was handled:
+    // a click's move, press and release, and what the system adds to them.
+    for (int i = 0; i < 8; ++i)
+        if (!Answers(Wnd))
+            return false;
+    return true;
+}
+
+namespace {
+constexpr int WithdrawalMs = 2000;
+}
+
+bool TLauncherProcess::RunsHidden(HWND Wnd) const {
+    return !EndsWithin(WithdrawalMs + 1000) && IsWindow(Wnd) && !IsWindowVisible(Wnd) &&
+           Answers(Wnd);
+}
+
+bool TLauncherProcess::RunsVisible(HWND Wnd) const {
+    return !EndsWithin(WithdrawalMs + 1000) && IsWindowVisible(Wnd) && Answers(Wnd);
+}
+
 DWORD TLauncherProcess::ExitCode() const {
     DWORD code = 0;
     GetExitCodeProcess(FProcess.get(), &code);

@@ -48,6 +48,18 @@ public:
     bool Ended() const { return EndsWithin(0); }
     bool EndsWithin(int Ms) const;
     DWORD ExitCode() const;
+    // Waits until the process has handled what was queued for Wnd before the
+    // call: input sent to it, messages posted to it. False when Wnd does not
+    // answer.
+    bool Settle(HWND Wnd) const;
+    // Whether the process keeps running with Wnd hidden. On a display without
+    // a window manager Wine takes about 2 s to withdraw a window that is hidden
+    // or destroyed, and a process that is ending neither answers nor has ended
+    // meanwhile; so this looks past that delay: the process still runs, Wnd
+    // still exists, is hidden, and answers.
+    bool RunsHidden(HWND Wnd) const;
+    // The same for a visible Wnd.
+    bool RunsVisible(HWND Wnd) const;
     // The process's first top-level window of class Cls (of any class when
     // Cls is nullptr), only among the visible ones when VisibleOnly.
     HWND FindWindowOf(const char* Cls, bool VisibleOnly = false) const;

@@ -129,3 +129,9 @@ int GdiObjectCount() {
             ++n;
     return n;
 }
+
+bool Answers(HWND Wnd, int Ms) {
+    DWORD_PTR result;
+    return SendMessageTimeoutA(Wnd, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(Ms), &result) !=
+           0;
+}

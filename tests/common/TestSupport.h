@@ -46,6 +46,9 @@ std::string TestProgramFolder();
 // The screen's pixels inside R as 0x00RRGGBB, top row first.
 std::vector<DWORD> CaptureScreen(const RECT& R);
 
+// Whether Wnd's thread handles a message sent to it within Ms.
+bool Answers(HWND Wnd, int Ms = 10000);
+
 // GDI objects the process holds now. The platform's own counter is not
 // available everywhere, so the handle table is probed by index.
 int GdiObjectCount();

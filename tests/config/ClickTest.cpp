@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,7 +68,7 @@ class BoxWatcher {
 public:
     BoxWatcher()
         : FThread([this] {
-              for (int i = 0; i < 250 && !FStop; ++i) {
+              while (!FStop) {
                   HWND box = nullptr;
                   EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
                   if (box) {
@@ -85,8 +86,9 @@ public:
         if (FThread.joinable())
             FThread.join();
     }
-    // Waits until the box has been answered (or none came), then tells what it said.
+    // Once the click has returned: what its box said, if it opened one.
     BoxSeen Seen() {
+        FStop = true;
         if (FThread.joinable())
             FThread.join();
         return FSeen;
@@ -117,9 +119,26 @@ protected:
     void TearDown() override {
         FApp.reset();
         WriteTextFile(FSetupFolder + "\\release-all", "");
-        Sleep(200);
+        for (DWORD pid : RunningProbes()) {
+            HANDLE probe = OpenProcess(SYNCHRONIZE, FALSE, pid);
+            WaitForSingleObject(probe, 20000);
+            CloseHandle(probe);
+        }
         RemoveTree(FSetupFolder);
         RemoveTree(FConfigFolder);
+    }
+    // The shell has made the process by the time the click returns.
+    static std::vector<DWORD> RunningProbes() {
+        std::vector<DWORD> pids;
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more;
+             more = Process32Next(snapshot, &entry))
+            if (lstrcmpiA(entry.szExeFile, "Probe.exe") == 0)
+                pids.push_back(entry.th32ProcessID);
+        CloseHandle(snapshot);
+        return pids;
     }
     bool ProbeStarted() {
         WIN32_FIND_DATAA fd;
@@ -149,15 +168,15 @@ TEST_F(AdministratorGate, ANonAdministratorGetsTheRefusalAndTheLauncherStillClos
     EXPECT_NE(box.text.find("Only administrators may install."), std::string::npos) << box.text;
     EXPECT_TRUE(FFailures.empty());
     EXPECT_TRUE(FApp->Terminated()) << "CLOSE=1 is obeyed after a refusal";
-    Sleep(500);
-    EXPECT_FALSE(ProbeStarted());
+    EXPECT_TRUE(RunningProbes().empty());
 }
 
 TEST_F(AdministratorGate, AnAdministratorGetsTheShellStart) {
     BoxSeen box = PressInstall(); // Wine's own token: a member, elevated
     EXPECT_TRUE(box.title.empty()) << box.title << ": " << box.text;
+    EXPECT_EQ(RunningProbes().size(), 1u);
     bool started = false;
-    for (int i = 0; i < 250 && !started; ++i, Sleep(20))
+    for (int i = 0; i < 1000 && !started; ++i, Sleep(20))
         started = ProbeStarted();
     EXPECT_TRUE(started);
     EXPECT_TRUE(FFailures.empty());
@@ -174,8 +193,7 @@ TEST_F(AdministratorGate, AFailedElevationCheckLeavesTheClickAndTheLauncherOpen)
     EXPECT_EQ(FFailures[0], "Could not determine size of Elevation Token");
     EXPECT_FALSE(FApp->Terminated()) << "CLOSE must be skipped after a failure";
     EXPECT_TRUE(frmAutoRun->Visible());
-    Sleep(500);
-    EXPECT_FALSE(ProbeStarted());
+    EXPECT_TRUE(RunningProbes().empty());
 }
 
 } // namespace

@@ -64,7 +64,6 @@ TEST(IniFileReadText, ReadsTheFileAnewEachTime) {
     EXPECT_EQ(ini.ReadText("s", "K", "absent"), "absent"); // no file yet
     dir.Write("later.ini", "[s]\r\nK=first\r\n");
     EXPECT_EQ(ini.ReadText("s", "K", ""), "first");
-    Sleep(20);
     dir.Write("later.ini", "[s]\r\nK=second, longer\r\n");
     EXPECT_EQ(ini.ReadText("s", "K", ""), "second, longer");
 }

@@ -28,15 +28,15 @@ class Launcher : public TLauncherProcess {
 public:
     using TLauncherProcess::TLauncherProcess;
 
-    // The process's first visible top-level window, waiting up to 10 s.
+    // The process's first visible top-level window, waiting up to 20 s.
     HWND WaitForWindow() {
         HWND wnd = nullptr;
-        WaitUntil([&] { return (wnd = FindWindowOf(nullptr, true)) || Ended(); }, 10000);
+        WaitUntil([&] { return (wnd = FindWindowOf(nullptr, true)) || Ended(); }, 20000);
         if (wnd && WindowClass(wnd) == "#32770") // a message box: say what it says
             throw std::runtime_error("the launcher shows a message box");
         if (!wnd)
             throw std::runtime_error(Ended() ? "the launcher ended without a window"
-                                             : "no visible window after 10 s");
+                                             : "no visible window after 20 s");
         return wnd;
     }
 
@@ -49,7 +49,7 @@ public:
 
     bool CloseAndWait(HWND Wnd) {
         PostMessageA(Wnd, WM_CLOSE, 0, 0);
-        return EndsWithin(5000);
+        return EndsWithin(20000);
     }
 };
 

@@ -65,6 +65,15 @@ public:
         for (const char* folder : {"", "Setup\\"})
             Write(std::string(folder) + "release-all", "");
     }
+    // Waits until the probes started below Folder have ended.
+    bool ProbesEnd(const std::string& Folder = "Setup\\") const {
+        for (const std::string& id : StartedIds(Folder)) {
+            TUniqueHandle probe(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(id)));
+            if (probe && WaitForSingleObject(probe.get(), 20000) != WAIT_OBJECT_0)
+                return false; // not gone yet
+        }
+        return true;
+    }
 
 private:
     // Names of the probes' start records below Folder.
@@ -81,21 +90,26 @@ private:
 
 class Launcher : public TLauncherProcess {
 public:
+    // Returns once the window is shown, in the foreground, and takes input.
     explicit Launcher(const Medium& M) : TLauncherProcess(M.Exe()) {
-        FWindow = WaitUntil([&] { return FindWindowOf("TfrmAutoRun"); }, 8000);
-        if (!FWindow)
+        FWindow = WaitUntil(
+            [&] {
+                HWND w = FindWindowOf("TfrmAutoRun");
+                return w && IsWindowVisible(w) && GetForegroundWindow() == w ? w : nullptr;
+            },
+            20000);
+        if (!FWindow || !TLauncherProcess::Settle(FWindow))
             throw std::runtime_error("the launcher shows no window");
-        Sleep(300);
     }
 
-    template <class F> static auto WaitFor(F Condition, int Ms = 8000) {
+    template <class F> static auto WaitFor(F Condition, int Ms = 20000) {
         return WaitUntil(Condition, Ms);
     }
     // The shell's or the launcher's message box, if one is open.
     HWND MessageBox() const { return FindWindowOf("#32770"); }
     void CloseBox(HWND Box) const {
         PostMessageA(Box, WM_COMMAND, IDOK, 0);
-        WaitFor([&] { return !IsWindow(Box); }, 3000);
+        WaitFor([&] { return !IsWindow(Box); });
     }
 
     void Click(POINT WindowPoint) const {
@@ -111,11 +125,16 @@ public:
         }
         in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
         in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-        for (INPUT& i : in) {
-            SendInput(1, &i, sizeof i);
-            Sleep(60);
-        }
-        Sleep(300);
+        SendInput(3, in, sizeof in[0]);
+    }
+    // Waits until the launcher has handled what it was sent so far.
+    bool Settle() const { return TLauncherProcess::Settle(FWindow); }
+    bool RunsHidden() const { return TLauncherProcess::RunsHidden(FWindow); }
+    bool RunsVisible() const { return TLauncherProcess::RunsVisible(FWindow); }
+    // Waits until the launcher runs Threads threads: a waiter thread ends
+    // right after it has posted the end of its program.
+    bool ThreadsDropTo(ULONG Threads) const {
+        return WaitFor([&] { return HandlesAndThreads().second == Threads; });
     }
     bool Visible() const { return IsWindowVisible(FWindow) != 0; }
     // Handle and thread counts of the launcher process, as the system reports them.
@@ -172,7 +191,7 @@ TEST(LaunchActions, TargetsTheShellCannotStartGetItsReportAndNothingIsTracked) {
         ASSERT_NE(box, nullptr) << path << ": no report from the shell";
         app.CloseBox(box);
         // Nothing was tracked, so CLOSE ends the launcher at once.
-        EXPECT_TRUE(app.EndsWithin(5000)) << path;
+        EXPECT_TRUE(app.EndsWithin(20000)) << path;
         EXPECT_TRUE(m.Started("").empty()) << path;
     }
 }
@@ -215,12 +234,11 @@ TEST(LaunchActions, MissingSectionDoesNothingAndCloseWithoutPathCloses) {
     m.Config("[btnExit]\r\nCLOSE=1\r\n");
     Launcher app(m);
     app.Click(InstallButton); // no section
-    Sleep(500);
-    EXPECT_FALSE(app.Ended());
-    EXPECT_TRUE(app.Visible());
+    ASSERT_TRUE(app.Settle());
     EXPECT_EQ(app.MessageBox(), nullptr);
+    EXPECT_TRUE(app.RunsVisible());
     app.Click(ExitButton);
-    EXPECT_TRUE(app.EndsWithin(5000));
+    EXPECT_TRUE(app.EndsWithin(20000));
 }
 
 TEST(LaunchActions, TrackedStartThenCloseHidesUntilTheProgramEnds) {
@@ -229,15 +247,13 @@ TEST(LaunchActions, TrackedStartThenCloseHidesUntilTheProgramEnds) {
     Launcher app(m);
     app.Click(InstallButton);
     ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
-    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
-    EXPECT_FALSE(app.Visible());
-    EXPECT_FALSE(app.EndsWithin(1000)); // still there, hidden
+    EXPECT_TRUE(app.RunsHidden());
     // The platform's close command only hides it while the program runs.
     PostMessageA(app.Window(), WM_CLOSE, 0, 0);
-    EXPECT_FALSE(app.EndsWithin(500));
+    EXPECT_TRUE(app.RunsHidden());
     DWORD released = GetTickCount();
     m.ReleaseProbe(m.StartedIds()[0]);
-    EXPECT_TRUE(app.EndsWithin(5000));
+    EXPECT_TRUE(app.EndsWithin(20000));
     std::printf("from the tracked program's release to the launcher's end: %lu ms\n",
                 GetTickCount() - released);
 }
@@ -246,32 +262,31 @@ TEST(LaunchActions, TwoTrackedProgramsTheSecondEndEndsTheLauncher) {
     Medium m;
     m.Config(Tracked);
     Launcher app(m);
+    ULONG threads = app.HandlesAndThreads().second;
     app.Click(RequirementsLink);
     ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == 1; }), true);
     app.Click(InstallButton); // starts the second and closes
     ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == 2; }), true);
-    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
-    EXPECT_FALSE(app.Visible());
     auto ids = m.StartedIds();
     m.ReleaseProbe(ids[0]);
-    EXPECT_FALSE(app.EndsWithin(1000));
-    EXPECT_FALSE(app.Visible());
+    ASSERT_TRUE(app.ThreadsDropTo(threads + 1));
+    EXPECT_TRUE(app.RunsHidden());
     m.ReleaseProbe(ids[1]);
-    EXPECT_TRUE(app.EndsWithin(5000));
+    EXPECT_TRUE(app.EndsWithin(20000));
 }
 
 TEST(LaunchActions, TrackedProgramEndingWhileVisibleLeavesItOpen) {
     Medium m;
     m.Config(Tracked);
     Launcher app(m);
+    ULONG threads = app.HandlesAndThreads().second;
     app.Click(RequirementsLink);
     ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
     m.ReleaseProbe(m.StartedIds()[0]);
-    Sleep(1000);
-    EXPECT_FALSE(app.Ended());
-    EXPECT_TRUE(app.Visible());
+    ASSERT_TRUE(app.ThreadsDropTo(threads));
+    EXPECT_TRUE(app.RunsVisible());
     app.Click(ExitButton); // nothing runs any more: ends at once
-    EXPECT_TRUE(app.EndsWithin(5000));
+    EXPECT_TRUE(app.EndsWithin(20000));
 }
 
 TEST(LaunchActions, OnlyTheListBeforeTheFirstGapIsTrackedIgnoringCase) {
@@ -283,21 +298,19 @@ TEST(LaunchActions, OnlyTheListBeforeTheFirstGapIsTrackedIgnoringCase) {
         Launcher app(m);
         app.Click(InstallButton); // Other.exe is PATH3: not listed
         ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
-        EXPECT_TRUE(app.EndsWithin(5000)) << "an untracked start kept the launcher";
+        EXPECT_TRUE(app.EndsWithin(20000)) << "an untracked start kept the launcher";
     }
     m.ReleaseAll();
-    Sleep(300);
-    m.Write("Setup\\release-all", ""); // already there; the next probes use their own files
+    ASSERT_TRUE(m.ProbesEnd());
     DeleteFileA((m.Path() + "Setup\\release-all").c_str());
     DeleteFileA((m.Path() + "release-all").c_str());
     Launcher app(m);
     size_t before = m.Started().size();
     app.Click(RequirementsLink); // the listed path in other letter case
     ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == before + 1; }), true);
-    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
-    EXPECT_FALSE(app.EndsWithin(1000)) << "a listed start in other letter case was not tracked";
+    EXPECT_TRUE(app.RunsHidden()) << "a listed start in other letter case was not tracked";
     m.ReleaseAll();
-    EXPECT_TRUE(app.EndsWithin(5000));
+    EXPECT_TRUE(app.EndsWithin(20000));
 }
 
 TEST(LaunchActions, FiftyTrackedProgramsEndingInAnyOrder) {
@@ -312,23 +325,22 @@ TEST(LaunchActions, FiftyTrackedProgramsEndingInAnyOrder) {
     }
     auto during = app.HandlesAndThreads();
     app.Click(ExitButton);
-    Launcher::WaitFor([&] { return !app.Visible(); }, 3000);
-    EXPECT_FALSE(app.Visible());
     auto ids = m.StartedIds();
     std::mt19937 random(4711);
     std::shuffle(ids.begin(), ids.end(), random);
     for (size_t i = 0; i + 1 < ids.size(); ++i) {
         m.ReleaseProbe(ids[i]);
         if (i % 10 == 9) {
-            Sleep(400);
+            ASSERT_TRUE(app.ThreadsDropTo(during.second - ULONG(i + 1)));
+            ASSERT_TRUE(app.Settle());
             EXPECT_FALSE(app.Ended()) << "ended after " << i + 1 << " of 50";
         }
     }
-    Sleep(1500);
-    EXPECT_FALSE(app.Ended());
+    ASSERT_TRUE(app.ThreadsDropTo(atStart.second + 1));
+    EXPECT_TRUE(app.RunsHidden());
     auto oneLeft = app.HandlesAndThreads();
     m.ReleaseProbe(ids.back());
-    EXPECT_TRUE(app.EndsWithin(5000));
+    EXPECT_TRUE(app.EndsWithin(20000));
     std::printf("launcher handles/threads: at start %lu/%lu, with 50 tracked %lu/%lu, "
                 "with one left %lu/%lu\n",
                 atStart.first, atStart.second, during.first, during.second, oneLeft.first,

@@ -74,7 +74,8 @@ protected:
             b->OnClick = [this](TObject* Sender) {
                 ++FClicks[static_cast<TComponent*>(Sender)->Name()];
             };
-        Pump(300);
+        Pump();
+        ASSERT_EQ(GetForegroundWindow(), Wnd());
     }
     void TearDown() override {
         EXPECT_TRUE(FFailures.empty()) << FFailures.front();
@@ -90,19 +91,17 @@ protected:
     }
     HWND Wnd() { return Form().Handle(); }
 
-    // Handles what arrives for Ms milliseconds, as the message loop would.
-    void Pump(int Ms) {
-        DWORD end = GetTickCount() + Ms;
-        do {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!FApp->IsKeyMsg(msg)) {
-                    TranslateMessage(&msg);
-                    DispatchMessageA(&msg);
-                }
+    // Handles every message waiting, input and paints included, as the
+    // message loop would. Input sent before the call is waiting already; and
+    // once nothing is left, Wine has copied what was painted to the screen.
+    void Pump() {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!FApp->IsKeyMsg(msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
             }
-            Sleep(2);
-        } while (GetTickCount() < end);
+        }
     }
 
     POINT ScreenOf(TControl* Control, int X, int Y) {
@@ -120,14 +119,14 @@ protected:
         in.mi.dy = Screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
         in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         SendInput(1, &in, sizeof in);
-        Pump(60);
+        Pump();
     }
     void Button(DWORD Flag) {
         INPUT in{};
         in.type = INPUT_MOUSE;
         in.mi.dwFlags = Flag;
         SendInput(1, &in, sizeof in);
-        Pump(60);
+        Pump();
     }
     void ClickAt(POINT Screen) {
         MoveTo(Screen);
@@ -140,7 +139,7 @@ protected:
         in.ki.wVk = Vk;
         in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
         SendInput(1, &in, sizeof in);
-        Pump(60);
+        Pump();
     }
     void Press(WORD Vk) {
         Key(Vk, false);
@@ -233,7 +232,7 @@ TEST_F(MainWindow, VersionLabelKeepsItsRightEdgeAndLongWelcomeIsCut) {
     Form().lblWelcome1->SetCaption(std::string(120, 'W'));
     EXPECT_EQ(Form().lblWelcome1->Left(), 14);
     EXPECT_GT(Form().lblWelcome1->Left() + Form().lblWelcome1->Width(), 420);
-    Pump(100);
+    Pump();
     ScreenShot shot(Wnd());
     EXPECT_GT(ScreenShot::Luminance(shot.At(419, 76)), 150); // the text reaches the edge
 }
@@ -270,7 +269,7 @@ TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
     SetBrushOrgEx(mem.get(), 0, 0, nullptr);
     StretchBlt(mem.get(), 0, 0, 420, 318, src.get(), 0, 0, 420, 315, SRCCOPY);
     Form().btnViewDocumentation->SetFocus(); // no focus rectangle on the push buttons
-    Pump(100);
+    Pump();
     ScreenShot shot(Wnd());
     // Points away from the labels and the buttons, all over the window.
     int compared = 0, equal = 0;
@@ -331,7 +330,7 @@ TEST_F(MainWindow, FocusRectangleIsTheOnlyDifferenceAndNoStateDrawsAFrame) {
     ASSERT_EQ(FocusedControl(), Form().btnInstall);
     ScreenShot installFocused(Wnd());
     Form().btnExit->SetFocus();
-    Pump(100);
+    Pump();
     ScreenShot exitFocused(Wnd());
     // Focused: the dotted rectangle inset by 3, nothing else.
     EXPECT_TRUE(
@@ -359,7 +358,7 @@ TEST_F(MainWindow, FocusRectangleIsTheOnlyDifferenceAndNoStateDrawsAFrame) {
 TEST_F(MainWindow, DisabledButtonShowsTheEmbossedCaption) {
     RECT exit = BoundsOf(Form().btnExit);
     Form().btnExit->SetEnabled(false);
-    Pump(100);
+    Pump();
     EXPECT_EQ(Form().btnExit->State(), bsDisabled);
     ScreenShot shot(Wnd());
     auto rgb = [](int index) {
@@ -378,7 +377,7 @@ TEST_F(MainWindow, DisabledButtonShowsTheEmbossedCaption) {
     EXPECT_GT(highlight, 10);
     EXPECT_EQ(black, 0) << "the normal caption is still drawn";
     Form().btnExit->SetEnabled(true);
-    Pump(100);
+    Pump();
     EXPECT_EQ(Form().btnExit->State(), bsUp);
 }
 
@@ -487,7 +486,8 @@ LRESULT CALLBACK WatchSent(int Code, WPARAM WParam, LPARAM LParam) {
 }
 
 // Input sent from another thread, so that it goes on while this thread runs
-// a modal loop that the input itself starts (the window's move loop).
+// a modal loop that the input itself starts (the window's move loop). Each
+// returns once the window's thread has taken what it sent.
 void SendMouse(POINT Screen, DWORD Flags) {
     INPUT in{};
     in.type = INPUT_MOUSE;
@@ -495,7 +495,8 @@ void SendMouse(POINT Screen, DWORD Flags) {
     in.mi.dy = Screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = Flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &in, sizeof in);
-    Sleep(80);
+    for (int i = 0; i < 3; ++i)
+        Answers(WatchedWindow);
 }
 
 void SendKey(WORD Vk) {
@@ -504,7 +505,8 @@ void SendKey(WORD Vk) {
     in[0].ki.wVk = in[1].ki.wVk = Vk;
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, in, sizeof in[0]);
-    Sleep(80);
+    for (int i = 0; i < 3; ++i)
+        Answers(WatchedWindow);
 }
 
 TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
@@ -529,10 +531,12 @@ TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
                 SendKey(VK_ESCAPE);
             done = true;
         });
-        while (!done)
-            Pump(10);
+        while (!done) {
+            Pump();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
         input.join();
-        Pump(150);
+        Pump();
     };
     const struct {
         DWORD down, up;
@@ -594,7 +598,7 @@ TEST_F(MainWindow, ResourceCountsStayFlatOverThousandsOfHoversAndPaints) {
             (void)r;
         }
         Form().pnlBody->Repaint();
-        Pump(20);
+        Pump();
     };
     POINT a = ScreenOf(nullptr, Centre(install).x, Centre(install).y);
     POINT b = ScreenOf(nullptr, Centre(exit).x, Centre(exit).y);
