@@ -45,6 +45,10 @@ bool TLauncherProcess::EndsWithin(int Ms) const {
     return WaitForSingleObject(FProcess.get(), Ms) == WAIT_OBJECT_0;
 }
 
+bool TLauncherProcess::WaitForIdle(int Ms) const {
+    return WaitForInputIdle(FProcess.hProcess, static_cast<DWORD>(Ms)) == 0;
+}
+
 bool TLauncherProcess::Settle(HWND Wnd) const {
     // A thread handles sent messages before it takes the next posted or input
     // message, so each answer means at least one more of those was handled:

@@ -48,6 +48,9 @@ public:
     bool Ended() const { return EndsWithin(0); }
     bool EndsWithin(int Ms) const;
     DWORD ExitCode() const;
+    // Waits until the process has nothing left to do: shown, painted, and
+    // waiting for input.
+    bool WaitForIdle(int Ms = 20000) const;
     // Waits until the process has handled what was queued for Wnd before the
     // call: input sent to it, messages posted to it. False when Wnd does not
     // answer.

@@ -156,8 +156,8 @@ int ChannelDifference(DWORD A, DWORD B) {
 // The client area of the launcher's window on the screen, once it is painted
 // (not one colour) and has stopped changing.
 std::vector<DWORD> ScreenOf(const TLauncherProcess& Launcher, RECT& Client) {
-    HWND wnd = WaitUntil([&] { return Launcher.FindWindowOf("TfrmAutoRun", true); }, 10000);
-    if (!wnd)
+    HWND wnd = WaitUntil([&] { return Launcher.FindWindowOf("TfrmAutoRun", true); }, 20000);
+    if (!wnd || !Launcher.WaitForIdle())
         throw std::runtime_error("the launcher shows no window");
     GetClientRect(wnd, &Client);
     MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&Client), 2);
