@@ -46,7 +46,7 @@ bool TLauncherProcess::EndsWithin(int Ms) const {
 }
 
 bool TLauncherProcess::WaitForIdle(int Ms) const {
-    return WaitForInputIdle(FProcess.hProcess, static_cast<DWORD>(Ms)) == 0;
+    return WaitForInputIdle(FProcess.get(), static_cast<DWORD>(Ms)) == 0;
 }
 
 bool TLauncherProcess::Settle(HWND Wnd) const {

@@ -119,25 +119,22 @@ protected:
     void TearDown() override {
         FApp.reset();
         WriteTextFile(FSetupFolder + "\\release-all", "");
-        for (DWORD pid : RunningProbes()) {
-            HANDLE probe = OpenProcess(SYNCHRONIZE, FALSE, pid);
-            WaitForSingleObject(probe, 20000);
-            CloseHandle(probe);
-        }
+        for (DWORD pid : RunningProbes())
+            if (TUniqueHandle probe{OpenProcess(SYNCHRONIZE, FALSE, pid)})
+                WaitForSingleObject(probe.get(), 20000);
         RemoveTree(FSetupFolder);
         RemoveTree(FConfigFolder);
     }
     // The shell has made the process by the time the click returns.
     static std::vector<DWORD> RunningProbes() {
         std::vector<DWORD> pids;
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        TUniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
         PROCESSENTRY32 entry{};
         entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more;
-             more = Process32Next(snapshot, &entry))
+        for (BOOL more = Process32First(snapshot.get(), &entry); more;
+             more = Process32Next(snapshot.get(), &entry))
             if (lstrcmpiA(entry.szExeFile, "Probe.exe") == 0)
                 pids.push_back(entry.th32ProcessID);
-        CloseHandle(snapshot);
         return pids;
     }
     bool ProbeStarted() {
