@@ -42,12 +42,11 @@ bool FolderExists(const std::string& Path) {
 }
 
 std::string ReadWholeFile(const std::string& Path) {
-    HANDLE handle = CreateFileA(Path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    TUniqueFile file(CreateFileA(Path.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    if (!file)
         throw Exception("cannot read " + Path + ": " + SysErrorMessage(GetLastError()));
-    TUniqueHandle file(handle);
     std::string bytes;
     char buffer[65536];
     DWORD n;
@@ -67,8 +66,8 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
         throw Exception(FFolder + ": no such folder");
 
     WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(Path("Autorun\\Autorun_*.ini").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
+    TUniqueFind find(FindFirstFileA(Path("Autorun\\Autorun_*.ini").c_str(), &fd));
+    if (find) {
         do {
             std::string name = fd.cFileName;
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < 12 ||
@@ -76,8 +75,7 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
                 continue;
             std::string code = Lower(name.substr(8, name.size() - 12));
             FLanguageFiles.push_back({code, "Autorun\\" + name, LanguageRank(code) < 99});
-        } while (FindNextFileA(find, &fd));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &fd));
     }
     std::sort(FLanguageFiles.begin(), FLanguageFiles.end(), [](auto& a, auto& b) {
         return std::make_pair(LanguageRank(a.Code), a.Code) <
