@@ -66,24 +66,35 @@ void TImage::SetStretch(bool Value) {
     Invalidate();
 }
 
+HBITMAP TImage::StretchedPicture() {
+    if (FStretched && FStretchedSize.cx == Width() && FStretchedSize.cy == Height())
+        return FStretched.get();
+    // In the screen's format, whatever DC the paint at hand goes to.
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    FStretched.reset(CreateCompatibleBitmap(screen.get(), Width(), Height()));
+    FStretchedSize = {Width(), Height()};
+    TUniqueMemoryDC source(CreateCompatibleDC(screen.get()));
+    TUniqueMemoryDC target(CreateCompatibleDC(screen.get()));
+    TSelectScope selectSource(source.get(), FPicture.Handle());
+    TSelectScope selectTarget(target.get(), FStretched.get());
+    // Rows or columns repeated rather than blended: the picture is stretched
+    // by a few pixels at most, and blending would cost the first paint
+    // several milliseconds.
+    SetStretchBltMode(target.get(), COLORONCOLOR);
+    StretchBlt(target.get(), 0, 0, Width(), Height(), source.get(), 0, 0, FPicture.Width(),
+               FPicture.Height(), SRCCOPY);
+    return FStretched.get();
+}
+
 void TImage::Paint() {
     if (FPicture.Empty())
         return;
     HDC dc = Canvas().Handle();
     TUniqueMemoryDC source(CreateCompatibleDC(dc));
-    TSelectScope select(source.get(), FPicture.Handle());
-    if (!FStretch) {
-        BitBlt(dc, 0, 0, FPicture.Width(), FPicture.Height(), source.get(), 0, 0, SRCCOPY);
-        return;
-    }
-    // Halftone keeps the picture smooth where rows are repeated.
-    int oldMode = SetStretchBltMode(dc, HALFTONE);
-    POINT oldOrg;
-    SetBrushOrgEx(dc, 0, 0, &oldOrg);
-    StretchBlt(dc, 0, 0, Width(), Height(), source.get(), 0, 0, FPicture.Width(), FPicture.Height(),
-               SRCCOPY);
-    SetBrushOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
-    SetStretchBltMode(dc, oldMode);
+    TSelectScope select(source.get(), FStretch ? StretchedPicture() : FPicture.Handle());
+    // Only what the clipping leaves visible is copied.
+    BitBlt(dc, 0, 0, FStretch ? Width() : FPicture.Width(), FStretch ? Height() : FPicture.Height(),
+           source.get(), 0, 0, SRCCOPY);
 }
 
 bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
@@ -91,6 +102,7 @@ bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value)
         TextProperty<TImage>("Picture.Resource",
                              [](TImage& I, const std::string& Name) {
                                  I.FPicture.LoadFromResource(Name);
+                                 I.FStretched.reset();
                                  I.Invalidate();
                              }),
         BooleanProperty<TImage>("Stretch", &TImage::SetStretch),

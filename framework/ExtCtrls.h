@@ -40,6 +40,13 @@ protected:
     void Paint() override;
 
 private:
+    // The picture stretched to the control's size: made by the first paint
+    // that needs it, so every later paint, the buttons' backgrounds above
+    // all, only copies the part it shows.
+    HBITMAP StretchedPicture();
+
     TBitmap FPicture;
     bool FStretch = false;
+    TUniqueBitmap FStretched;
+    SIZE FStretchedSize{0, 0};
 };

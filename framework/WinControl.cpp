@@ -259,7 +259,9 @@ void TWinControl::SetTextBuf(const std::string& Value) {
 
 void TWinControl::PaintControls(HDC DC) {
     for (TControl* c : FControls) {
-        if (c->IsWindowed() || !c->Visible())
+        RECT bounds = c->BoundsRect();
+        // A control outside the area being painted costs nothing.
+        if (c->IsWindowed() || !c->Visible() || !RectVisible(DC, &bounds))
             continue;
         TSaveDCScope saved(DC);
         OffsetViewportOrgEx(DC, c->Left(), c->Top(), nullptr);

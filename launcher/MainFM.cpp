@@ -19,6 +19,20 @@ const char* const DefaultNoAdminMessage =
     "Administrator rights are required to install this product.";
 const char* const ConfigLanguages[] = {"de", "fr", "it", "en", "pt", "es"};
 
+// The shell, and the libraries it brings with it, would cost every start-up
+// tens of milliseconds: it is loaded from the system folder at the first start
+// of a target. nullptr when it cannot be had.
+using TShellExecuteEx = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
+TShellExecuteEx ShellExecuteEntry() {
+    static const TShellExecuteEx entry = [] {
+        TShellExecuteEx f = nullptr;
+        if (HMODULE shell = LoadSystemLibrary("shell32.dll"))
+            ResolveEntry(shell, "ShellExecuteExA", f);
+        return f;
+    }();
+    return entry;
+}
+
 bool FileExists(const std::string& Path) {
     DWORD attributes = GetFileAttributesA(Path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -148,7 +162,10 @@ void TfrmAutoRun::ShellOpen(const std::string& Path) {
     info.hwnd = Handle();
     info.lpFile = Path.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExA(&info))
+    TShellExecuteEx shellExecute = ShellExecuteEntry();
+    if (!shellExecute)
+        throw Exception("The system's shell (shell32.dll) cannot be loaded");
+    if (!shellExecute(&info))
         return; // the shell has told the user
     TrackProcess(info.lpFile, TUniqueHandle(info.hProcess));
 }

@@ -265,8 +265,7 @@ TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
         GetModuleHandleA(nullptr), "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     ASSERT_TRUE(picture);
     auto selectPicture = SelectInto(src.get(), picture.get());
-    SetStretchBltMode(mem.get(), HALFTONE);
-    SetBrushOrgEx(mem.get(), 0, 0, nullptr);
+    SetStretchBltMode(mem.get(), COLORONCOLOR); // rows repeated, not blended
     StretchBlt(mem.get(), 0, 0, 420, 318, src.get(), 0, 0, 420, 315, SRCCOPY);
     Form().btnViewDocumentation->SetFocus(); // no focus rectangle on the push buttons
     Pump();
