@@ -16,6 +16,7 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
     Destroying();
+    RemoveFreeNotifications(); // those that asked after Destroying
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
@@ -69,12 +70,41 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::Notification(TComponent*, TOperation) {}
 
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this)
+        return;
+    auto add = [](std::vector<TComponent*>& List, TComponent* C) {
+        if (std::find(List.begin(), List.end(), C) == List.end())
+            List.push_back(C);
+    };
+    add(FFreeNotifies, AComponent);
+    add(AComponent->FFreeNotifies, this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent)
+        return;
+    std::erase(FFreeNotifies, AComponent);
+    std::erase(AComponent->FFreeNotifies, this);
+}
+
+void TComponent::RemoveFreeNotifications() {
+    // One at a time: a receiver may drop or add references as it is told.
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        std::erase(other->FFreeNotifies, this);
+        other->Notification(this, TOperation::opRemove);
+    }
+}
+
 void TComponent::Destroying() {
     if (IsDestroying())
         return;
     FComponentState |= csDestroying;
     for (TComponent* c : FComponents)
         c->Destroying();
+    RemoveFreeNotifications();
 }
 
 void TComponent::Free(TComponent* AComponent) {

@@ -65,19 +65,32 @@ public:
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
 
+    // A component that refers to AComponent, whoever owns it, asks to be told
+    // (Notification, opRemove) before AComponent goes, so that it can drop the
+    // reference. Either side going first ends the arrangement.
+    void FreeNotification(TComponent* AComponent);
+    // The reference is dropped: no notification any more.
+    void RemoveFreeNotification(TComponent* AComponent);
+
 protected:
-    // Told of components inserted into and removed from this owner.
+    // Told of components inserted into and removed from this owner, and of
+    // components it asked FreeNotification of that are going.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
-    // Marks this component and its owned ones as being destroyed.
+    // Marks this component and its owned ones as being destroyed, and tells
+    // those that refer to them while every part of them still exists.
     void Destroying();
     // Frees the owned components, last created first. Derived destructors call it
     // while their own state still exists; the base destructor calls it again.
     void DestroyComponents();
 
 private:
+    void RemoveFreeNotifications();
+
     std::string FName;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    // Components that refer to this one or that this one refers to.
+    std::vector<TComponent*> FFreeNotifies;
     unsigned FComponentState = 0;
 };
 

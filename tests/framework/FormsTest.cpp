@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "framework/Classes.h"
 #include "framework/Forms.h"
 
@@ -131,6 +133,75 @@ TEST(Components, OwnerFreesLastCreatedFirstAndForgetsRemovedOnes) {
         EXPECT_EQ(owner.FindComponent("second"), nullptr);
     }
     EXPECT_EQ(freed, (std::vector<std::string>{"second", "third", "first"}));
+}
+
+// Holds a reference to another component and drops it when told it is going.
+class TReferrer : public TComponent {
+public:
+    using TComponent::TComponent;
+    TComponent* Target = nullptr;
+    int Told = 0;
+    void Refer(TComponent* Value) {
+        if (Target)
+            RemoveFreeNotification(Target);
+        Target = Value;
+        if (Value)
+            Value->FreeNotification(this);
+    }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == TOperation::opRemove && AComponent == Target) {
+            ++Told;
+            Target = nullptr;
+        }
+    }
+};
+
+TEST(Components, AReferenceIsDroppedWhenItsTargetGoesWhoeverOwnsIt) {
+    struct Case {
+        const char* Name;
+        // Frees some of them (each freed one is set to nullptr), in some order.
+        void (*Run)(TComponent*& Owner, TReferrer*& Referrer, TComponent*& Target);
+        int Told; // how often the referrer was told while it lived
+    } cases[] = {
+        {"target freed",
+         [](TComponent*&, TReferrer*&, TComponent*& t) { delete std::exchange(t, nullptr); }, 1},
+        {"target's owner freed",
+         [](TComponent*& o, TReferrer*&, TComponent*& t) {
+             delete std::exchange(o, nullptr);
+             t = nullptr;
+         },
+         1},
+        {"referrer freed first, then the target",
+         [](TComponent*&, TReferrer*& r, TComponent*& t) {
+             delete std::exchange(r, nullptr);
+             delete std::exchange(t, nullptr);
+         },
+         0},
+        {"reference dropped, then the target freed",
+         [](TComponent*&, TReferrer*& r, TComponent*& t) {
+             r->Refer(nullptr);
+             delete std::exchange(t, nullptr);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* owner = new TComponent(nullptr);
+        auto* target = new TComponent(owner);
+        auto* referrer = new TReferrer(nullptr);
+        referrer->Refer(target);
+        referrer->Refer(target); // asking twice is one reference
+        c.Run(owner, referrer, target);
+        if (referrer) {
+            EXPECT_EQ(referrer->Told, c.Told);
+            EXPECT_EQ(referrer->Target, target);
+        }
+        delete referrer;
+        delete owner; // frees the target when it is still there
+    }
 }
 
 TEST(StringList, KeepsOrderAndDuplicatesAndComparesIgnoringCase) {
