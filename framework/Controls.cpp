@@ -211,11 +211,16 @@ void TControl::WndProc(TMessage& Message) {
         MouseMove(MouseShiftState(w), GET_X_LPARAM(l), GET_Y_LPARAM(l));
         break;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
         if (KeyDown(static_cast<WORD>(w), KeyShiftState()))
             return;
         break;
     case WM_KEYUP:
         if (KeyUp(static_cast<WORD>(w), KeyShiftState()))
+            return;
+        break;
+    case WM_CHAR:
+        if (KeyPress(static_cast<char>(w)))
             return;
         break;
     case CM_MOUSEENTER:
@@ -281,13 +286,17 @@ void TControl::MouseButton(const TMouseButtonMessage& M, TShiftState Shift, int 
             Click();
         return;
     }
+    // Without double clicks a second press is just a press.
+    const bool doubleClick =
+        M.Button == TMouseButton::mbLeft && M.DoubleClick && (FControlStyle & csDoubleClicks);
     if (M.Button == TMouseButton::mbLeft) {
         FClicking = (FControlStyle & csClickEvents) != 0;
-        // Without double clicks a second press is just a press.
-        if (M.DoubleClick && (FControlStyle & csDoubleClicks))
+        if (doubleClick)
             Shift |= ssDouble;
     }
     MouseDown(M.Button, Shift, X, Y);
+    if (doubleClick)
+        DblClick();
 }
 
 void TControl::DefaultHandler(TMessage&) {}
@@ -297,6 +306,34 @@ void TControl::Click() {
         OnClick(this);
     else if (FActionLink)
         FActionLink->Execute(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+namespace {
+// Offers a key to a handler, which takes it by setting it to 0.
+template <class Event, class Key, class... Args>
+bool Offer(const Event& Handler, TObject* Sender, Key K, Args... Arguments) {
+    if (!Handler)
+        return false;
+    Handler(Sender, K, Arguments...);
+    return K == 0;
+}
+} // namespace
+
+bool TControl::KeyDown(WORD Key, TShiftState Shift) {
+    return Offer(OnKeyDown, this, Key, Shift);
+}
+
+bool TControl::KeyUp(WORD Key, TShiftState Shift) {
+    return Offer(OnKeyUp, this, Key, Shift);
+}
+
+bool TControl::KeyPress(char Key) {
+    return Offer(OnKeyPress, this, Key);
 }
 
 void TControl::SetAction(TBasicAction* Value) {
@@ -389,8 +426,12 @@ bool TControl::SetProperty(const std::string& PropName, const TLayoutValue& Valu
             "Anchors", &T::SetAnchors,
             {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}),
         EventProperty<T>("OnClick", &T::OnClick),
+        EventProperty<T>("OnDblClick", &T::OnDblClick),
         EventProperty<T>("OnMouseDown", &T::OnMouseDown),
         EventProperty<T>("OnMouseUp", &T::OnMouseUp),
+        EventProperty<T>("OnKeyDown", &T::OnKeyDown),
+        EventProperty<T>("OnKeyUp", &T::OnKeyUp),
+        EventProperty<T>("OnKeyPress", &T::OnKeyPress),
     };
     // Font.Name, Font.Style, ...: the font's own properties.
     if (PropName.size() > 5 && SameText(PropName.substr(0, 5), "Font."))

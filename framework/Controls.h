@@ -43,6 +43,10 @@ enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+// A key went down or up; a handler that sets Key to 0 takes it.
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+// A character was typed; a handler that sets Key to 0 takes it.
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 // The modifier keys (Shift, Ctrl, Alt) held as the message being handled was sent.
 TShiftState KeyShiftState();
@@ -131,8 +135,12 @@ public:
     virtual bool IsWindowed() const { return false; }
 
     TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
 
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
     void Loaded() override;
@@ -140,6 +148,8 @@ public:
 protected:
     // Fires OnClick, or runs the action when there is no OnClick.
     virtual void Click();
+    // A left double-click, after its second press has arrived as a press.
+    virtual void DblClick();
     // The link an action attaches through; descendants may return a subclass.
     virtual std::unique_ptr<TControlActionLink> CreateActionLink();
     // Takes on the action's caption and enabled state; with CheckDefaults only
@@ -165,10 +175,14 @@ protected:
     virtual bool DialogKey(WORD /*Key*/, TKeyData /*KeyData*/) { return false; }
     // A typed character offered as an access key; true when taken.
     virtual bool DialogChar(unsigned /*Char*/, TKeyData /*KeyData*/) { return false; }
-    // Keys on the control's own window; true when handled, which keeps the
-    // platform's default handling away.
-    virtual bool KeyDown(WORD /*Key*/, TShiftState /*Shift*/) { return false; }
-    virtual bool KeyUp(WORD /*Key*/, TShiftState /*Shift*/) { return false; }
+    // Keys on the control's own window, and typed characters; true when
+    // handled, which keeps the platform's default handling away. A key that
+    // goes down with Alt held comes too (Alt+Down opens a pull-down), while
+    // its release stays the platform's (menu keys). The base fires the key
+    // events.
+    virtual bool KeyDown(WORD Key, TShiftState Shift);
+    virtual bool KeyUp(WORD Key, TShiftState Shift);
+    virtual bool KeyPress(char Key);
     // Called when the control's own text changes, before CM_TEXTCHANGED.
     virtual void SetTextBuf(const std::string& Value) { FText = Value; }
     virtual void DefaultHandler(TMessage& Message);

@@ -135,3 +135,20 @@ bool Answers(HWND Wnd, int Ms) {
     return SendMessageTimeoutA(Wnd, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(Ms), &result) !=
            0;
 }
+
+void InputMouse(POINT Screen, DWORD Buttons) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = Screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = Screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = Buttons | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+void InputKey(WORD Vk, bool Up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = Vk;
+    in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}

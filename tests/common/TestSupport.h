@@ -46,6 +46,13 @@ std::string TestProgramFolder();
 // The screen's pixels inside R as 0x00RRGGBB, top row first.
 std::vector<DWORD> CaptureScreen(const RECT& R);
 
+// Real input, through the platform's input queue as a person gives it, so
+// key states, double-clicks and capture are as real: the pointer moves to a
+// screen position and the mouse buttons in Buttons (MOUSEEVENTF_LEFTDOWN, ...)
+// act there; a key goes down or up.
+void InputMouse(POINT Screen, DWORD Buttons = 0);
+void InputKey(WORD Vk, bool Up);
+
 // Whether Wnd's thread handles a message sent to it within Ms.
 bool Answers(HWND Wnd, int Ms = 10000);
 

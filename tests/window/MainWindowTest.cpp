@@ -113,19 +113,13 @@ protected:
         return p;
     }
     void MoveTo(POINT Screen) {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = Screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = Screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(1, &in, sizeof in);
+        InputMouse(Screen);
         Pump();
     }
     void Button(DWORD Flag) {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = Flag;
-        SendInput(1, &in, sizeof in);
+        POINT at;
+        GetCursorPos(&at);
+        InputMouse(at, Flag);
         Pump();
     }
     void ClickAt(POINT Screen) {
@@ -134,11 +128,7 @@ protected:
         Button(MOUSEEVENTF_LEFTUP);
     }
     void Key(WORD Vk, bool Up) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = Vk;
-        in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
-        SendInput(1, &in, sizeof in);
+        InputKey(Vk, Up);
         Pump();
     }
     void Press(WORD Vk) {
@@ -488,22 +478,14 @@ LRESULT CALLBACK WatchSent(int Code, WPARAM WParam, LPARAM LParam) {
 // a modal loop that the input itself starts (the window's move loop). Each
 // returns once the window's thread has taken what it sent.
 void SendMouse(POINT Screen, DWORD Flags) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = Screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = Screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    in.mi.dwFlags = Flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof in);
+    InputMouse(Screen, Flags);
     for (int i = 0; i < 3; ++i)
         Answers(WatchedWindow);
 }
 
 void SendKey(WORD Vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = Vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof in[0]);
+    InputKey(Vk, false);
+    InputKey(Vk, true);
     for (int i = 0; i < 3; ++i)
         Answers(WatchedWindow);
 }

@@ -1,0 +1,124 @@
+// A control's mouse and key events from real input: the double-click after
+// its second press, key down and up with their modifiers (Alt too), typed
+// characters, and a handler that takes a key.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/Forms.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class TEventForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    const char* ClassName() const override { return "TEventForm"; }
+};
+
+// Logs what each hook gave back to it: whether a handler took the key.
+class TKeyControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<std::string>* Log = nullptr;
+
+protected:
+    const char* ClassName() const override { return "TKeyControl"; }
+    bool KeyDown(WORD Key, TShiftState Shift) override {
+        return Taken(TCustomControl::KeyDown(Key, Shift));
+    }
+    bool KeyUp(WORD Key, TShiftState Shift) override {
+        return Taken(TCustomControl::KeyUp(Key, Shift));
+    }
+    bool KeyPress(char Key) override { return Taken(TCustomControl::KeyPress(Key)); }
+
+private:
+    bool Taken(bool Result) {
+        if (Result)
+            Log->push_back("taken");
+        return Result;
+    }
+};
+
+std::string ShiftText(TShiftState Shift) {
+    std::string s;
+    for (auto [flag, name] :
+         {std::pair{ssShift, "+shift"}, {ssAlt, "+alt"}, {ssCtrl, "+ctrl"}, {ssDouble, "+double"}})
+        if (Shift & flag)
+            s += name;
+    return s;
+}
+
+TEST(ControlEvents, RealInputReachesTheEventsInOrder) {
+    TApplication app;
+    TEventForm* form = nullptr;
+    app.CreateForm(form);
+    form->SetBounds(60, 60, 200, 120);
+    auto* control = new TKeyControl(form);
+    control->SetParent(form);
+    control->SetBounds(20, 20, 80, 40);
+    form->SetActiveControl(control);
+    form->Show();
+    control->SetFocus();
+
+    std::vector<std::string> log;
+    control->Log = &log;
+    control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, int, int) {
+        log.push_back("mousedown" + ShiftText(Shift & ssDouble));
+    };
+    control->OnDblClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, control);
+        log.push_back("dblclick");
+    };
+    control->OnKeyDown = [&](TObject*, WORD& Key, TShiftState Shift) {
+        log.push_back("keydown " + std::to_string(Key) + ShiftText(Shift));
+        if (Key == 'T')
+            Key = 0;
+    };
+    control->OnKeyUp = [&](TObject*, WORD& Key, TShiftState Shift) {
+        log.push_back("keyup " + std::to_string(Key) + ShiftText(Shift));
+    };
+    control->OnKeyPress = [&](TObject*, char& Key) {
+        log.push_back(std::string("keypress ") + Key);
+        if (Key == 't')
+            Key = 0;
+    };
+
+    POINT centre{40, 20};
+    ClientToScreen(control->Handle(), &centre);
+    for (int i = 0; i < 2; ++i) {
+        InputMouse(centre, MOUSEEVENTF_LEFTDOWN);
+        InputMouse(centre, MOUSEEVENTF_LEFTUP);
+    }
+    app.ProcessMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"mousedown", "mousedown+double", "dblclick"}));
+
+    log.clear();
+    auto press = [&](WORD Vk) {
+        InputKey(Vk, false);
+        InputKey(Vk, true);
+    };
+    press('A');
+    InputKey(VK_SHIFT, false);
+    press('B');
+    InputKey(VK_SHIFT, true);
+    InputKey(VK_MENU, false);
+    press(VK_DOWN); // a system key: its release stays the platform's
+    InputKey(VK_MENU, true);
+    press('T');
+    app.ProcessMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "keydown 65", "keypress a", "keyup 65",                      // A
+                       "keydown 16+shift", "keydown 66+shift", "keypress B",        // Shift+B
+                       "keyup 66+shift", "keyup 16",                                //
+                       "keydown 18+alt", "keydown 40+alt", "keyup 18",              // Alt+Down
+                       "keydown 84", "taken", "keypress t", "taken", "keyup 84"})); // taken
+}
+
+} // namespace
