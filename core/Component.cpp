@@ -16,7 +16,9 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
     Destroying();
-    RemoveFreeNotifications(); // those that asked after Destroying
+    NotifyReferrers(); // those that came after Destroying
+    for (TComponent* target : FReferred)
+        std::erase(target->FReferrers, this);
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
@@ -71,30 +73,27 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::Notification(TComponent*, TOperation) {}
 
 void TComponent::FreeNotification(TComponent* AComponent) {
-    if (!AComponent || AComponent == this)
+    if (!AComponent || AComponent == this ||
+        std::find(FReferrers.begin(), FReferrers.end(), AComponent) != FReferrers.end())
         return;
-    auto add = [](std::vector<TComponent*>& List, TComponent* C) {
-        if (std::find(List.begin(), List.end(), C) == List.end())
-            List.push_back(C);
-    };
-    add(FFreeNotifies, AComponent);
-    add(AComponent->FFreeNotifies, this);
+    FReferrers.push_back(AComponent);
+    AComponent->FReferred.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
     if (!AComponent)
         return;
-    std::erase(FFreeNotifies, AComponent);
-    std::erase(AComponent->FFreeNotifies, this);
+    std::erase(FReferrers, AComponent);
+    std::erase(AComponent->FReferred, this);
 }
 
-void TComponent::RemoveFreeNotifications() {
-    // One at a time: a receiver may drop or add references as it is told.
-    while (!FFreeNotifies.empty()) {
-        TComponent* other = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
-        std::erase(other->FFreeNotifies, this);
-        other->Notification(this, TOperation::opRemove);
+void TComponent::NotifyReferrers() {
+    // One at a time: a referrer may drop or add references as it is told.
+    while (!FReferrers.empty()) {
+        TComponent* referrer = FReferrers.back();
+        FReferrers.pop_back();
+        std::erase(referrer->FReferred, this);
+        referrer->Notification(this, TOperation::opRemove);
     }
 }
 
@@ -104,7 +103,7 @@ void TComponent::Destroying() {
     FComponentState |= csDestroying;
     for (TComponent* c : FComponents)
         c->Destroying();
-    RemoveFreeNotifications();
+    NotifyReferrers();
 }
 
 void TComponent::Free(TComponent* AComponent) {

@@ -65,16 +65,17 @@ public:
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
 
-    // A component that refers to AComponent, whoever owns it, asks to be told
-    // (Notification, opRemove) before AComponent goes, so that it can drop the
-    // reference. Either side going first ends the arrangement.
+    // AComponent refers to this component and asks to be told (Notification,
+    // opRemove) before this one goes, whoever owns it, so that it can drop
+    // the reference: Target->FreeNotification(this). Asking twice is asking
+    // once; AComponent going first ends the arrangement.
     void FreeNotification(TComponent* AComponent);
-    // The reference is dropped: no notification any more.
+    // AComponent dropped its reference: it is not told any more.
     void RemoveFreeNotification(TComponent* AComponent);
 
 protected:
     // Told of components inserted into and removed from this owner, and of
-    // components it asked FreeNotification of that are going.
+    // the components it refers to (FreeNotification) that are going.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     // Marks this component and its owned ones as being destroyed, and tells
     // those that refer to them while every part of them still exists.
@@ -84,13 +85,14 @@ protected:
     void DestroyComponents();
 
 private:
-    void RemoveFreeNotifications();
+    // Tells the components that refer to this one that it goes.
+    void NotifyReferrers();
 
     std::string FName;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    // Components that refer to this one or that this one refers to.
-    std::vector<TComponent*> FFreeNotifies;
+    std::vector<TComponent*> FReferrers; // to tell when this one goes
+    std::vector<TComponent*> FReferred;  // that would tell this one
     unsigned FComponentState = 0;
 };
 

@@ -2,10 +2,13 @@
 
 #include "framework/ExtCtrls.h"
 #include "framework/Layout.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 
 void RegisterFrameworkClasses() {
     RegisterComponentClass<TPanel>("TPanel");
     RegisterComponentClass<TImage>("TImage");
     RegisterComponentClass<TLabel>("TLabel");
+    RegisterComponentClass<TPopupMenu>("TPopupMenu");
+    RegisterComponentClass<TMenuItem>("TMenuItem");
 }

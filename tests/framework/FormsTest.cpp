@@ -143,7 +143,7 @@ public:
     int Told = 0;
     void Refer(TComponent* Value) {
         if (Target)
-            RemoveFreeNotification(Target);
+            Target->RemoveFreeNotification(this);
         Target = Value;
         if (Value)
             Value->FreeNotification(this);
@@ -163,25 +163,34 @@ TEST(Components, AReferenceIsDroppedWhenItsTargetGoesWhoeverOwnsIt) {
     struct Case {
         const char* Name;
         // Frees some of them (each freed one is set to nullptr), in some order.
-        void (*Run)(TComponent*& Owner, TReferrer*& Referrer, TComponent*& Target);
+        void (*Run)(TComponent*& Owner, TReferrer*& Referrer, TReferrer*& Target);
         int Told; // how often the referrer was told while it lived
     } cases[] = {
         {"target freed",
-         [](TComponent*&, TReferrer*&, TComponent*& t) { delete std::exchange(t, nullptr); }, 1},
+         [](TComponent*&, TReferrer*&, TReferrer*& t) { delete std::exchange(t, nullptr); }, 1},
         {"target's owner freed",
-         [](TComponent*& o, TReferrer*&, TComponent*& t) {
+         [](TComponent*& o, TReferrer*&, TReferrer*& t) {
              delete std::exchange(o, nullptr);
              t = nullptr;
          },
          1},
         {"referrer freed first, then the target",
-         [](TComponent*&, TReferrer*& r, TComponent*& t) {
+         [](TComponent*&, TReferrer*& r, TReferrer*& t) {
              delete std::exchange(r, nullptr);
              delete std::exchange(t, nullptr);
          },
          0},
+        {"each refers to the other; one drops its reference and goes: the other is told",
+         [](TComponent*&, TReferrer*& r, TReferrer*& t) {
+             t->Refer(r);
+             r->Refer(nullptr);
+             delete std::exchange(r, nullptr);
+             EXPECT_EQ(t->Told, 1);
+             EXPECT_EQ(t->Target, nullptr);
+         },
+         0},
         {"reference dropped, then the target freed",
-         [](TComponent*&, TReferrer*& r, TComponent*& t) {
+         [](TComponent*&, TReferrer*& r, TReferrer*& t) {
              r->Refer(nullptr);
              delete std::exchange(t, nullptr);
          },
@@ -190,7 +199,7 @@ TEST(Components, AReferenceIsDroppedWhenItsTargetGoesWhoeverOwnsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto* owner = new TComponent(nullptr);
-        auto* target = new TComponent(owner);
+        auto* target = new TReferrer(owner);
         auto* referrer = new TReferrer(nullptr);
         referrer->Refer(target);
         referrer->Refer(target); // asking twice is one reference
