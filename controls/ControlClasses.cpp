@@ -1,10 +1,12 @@
 #include "controls/ControlClasses.h"
 
 #include "controls/ElPopBtn.h"
+#include "controls/ElSndMap.h"
 #include "controls/VESKHyperGraphicButton.h"
 #include "framework/Layout.h"
 
 void RegisterControlClasses() {
     RegisterComponentClass<TElPopupButton>("TElPopupButton");
     RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
+    RegisterComponentClass<TElSoundMap>("TElSoundMap");
 }

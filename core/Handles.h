@@ -64,6 +64,9 @@ inline void DeleteMemoryDC(HDC h) {
 inline void DestroyIconHandle(HICON h) {
     DestroyIcon(h);
 }
+inline void CloseRegistryKey(HKEY h) {
+    RegCloseKey(h);
+}
 
 using TUniqueHandle = TUniqueAny<HANDLE, CloseHandleQuietly>;
 using TUniqueFile = TUniqueAny<HANDLE, CloseHandleQuietly, TInvalidIsNone>;
@@ -74,6 +77,7 @@ using TUniquePen = TUniqueAny<HPEN, DeleteGdiObject>;
 using TUniqueBitmap = TUniqueAny<HBITMAP, DeleteGdiObject>;
 using TUniqueMemoryDC = TUniqueAny<HDC, DeleteMemoryDC>;
 using TUniqueIcon = TUniqueAny<HICON, DestroyIconHandle>;
+using TUniqueRegKey = TUniqueAny<HKEY, CloseRegistryKey>;
 
 // A window's device context, given back to its window with ReleaseDC.
 class TUniqueWindowDC {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "core/Exception.h"
+#include "core/Platform.h"
+
 namespace {
 constexpr DWORD ValueBufferSize = 2048;
 
@@ -97,4 +100,11 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const
         return GetPrivateProfileStringA(Section.c_str(), nullptr, "", Buffer, Size,
                                         FFileName.c_str());
     });
+}
+
+void TIniFile::WriteText(const std::string& Section, const std::string& Ident,
+                         const std::string& Value) {
+    if (!WritePrivateProfileStringA(Section.c_str(), Ident.c_str(), Value.c_str(),
+                                    FFileName.c_str()))
+        throw Exception("Cannot write " + FFileName + ": " + SysErrorMessage(GetLastError()));
 }

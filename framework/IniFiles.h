@@ -1,5 +1,5 @@
 #pragma once
-// Read access to a file in the platform's INI format.
+// A file in the platform's INI format.
 
 #include <string>
 #include <vector>
@@ -23,6 +23,9 @@ public:
     // the reader sees them, in file order.
     std::vector<std::string> ReadSections() const;
     std::vector<std::string> ReadSection(const std::string& Section) const;
+    // Sets Ident in Section to Value, making the file, section and key as
+    // needed; raises when the file cannot be written.
+    void WriteText(const std::string& Section, const std::string& Ident, const std::string& Value);
 
 private:
     std::string FFileName;

@@ -14,11 +14,6 @@
 
 namespace {
 
-void CloseKey(HKEY Key) {
-    RegCloseKey(Key);
-}
-using TUniqueKey = TUniqueAny<HKEY, CloseKey>;
-
 std::string ReadFile(const std::string& Path) {
     TUniqueFile f(CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr));
@@ -200,7 +195,7 @@ TEST(LaunchActions, WebAddressReachesTheShellUnchanged) {
     Medium m;
     // The test prefix's handler for http is the probe, which records its command line.
     std::string command = "\"" + m.Path() + "Probe.exe\" \"%1\"";
-    TUniqueKey key;
+    TUniqueRegKey key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
                               KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
