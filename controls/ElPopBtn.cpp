@@ -77,6 +77,7 @@ void TCustomElPopupButton::SetNumGlyphs(int Value) {
 
 void TCustomElPopupButton::SetDefault(bool Value) {
     FDefault = Value;
+    TellStateChange();
     if (TForm* form = GetParentForm(this); form && HandleAllocated())
         form->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(form->ActiveControl()));
     if (FDrawDefaultFrame)
@@ -326,6 +327,62 @@ bool TCustomElPopupButton::DialogKey(WORD Key, TKeyData KeyData) {
     return TElButtonControl::DialogKey(Key, KeyData);
 }
 
+// ---------------------------------------------------------- accessibility
+
+namespace {
+// The state bits the button answers for itself.
+constexpr long OwnStates = STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_PRESSED |
+                           STATE_SYSTEM_CHECKED | STATE_SYSTEM_HOTTRACKED | STATE_SYSTEM_DEFAULT |
+                           STATE_SYSTEM_FOCUSABLE;
+} // namespace
+
+long TCustomElPopupButton::AccessibleState(long Standard) const {
+    long state = Standard & ~OwnStates;
+    // Drawn disabled, and so told, when its parent is disabled too.
+    if (!Enabled() || (Parent() && !Parent()->Enabled()))
+        state |= STATE_SYSTEM_UNAVAILABLE;
+    if (CanFocus())
+        state |= STATE_SYSTEM_FOCUSABLE;
+    if (Focused())
+        state |= STATE_SYSTEM_FOCUSED;
+    if (FDown || FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown)
+        state |= STATE_SYSTEM_PRESSED;
+    if (FIsSwitch && FDown)
+        state |= STATE_SYSTEM_CHECKED;
+    if (FMouseInControl || FMouseInArrow)
+        state |= STATE_SYSTEM_HOTTRACKED;
+    if (FDefault)
+        state |= STATE_SYSTEM_DEFAULT;
+    return state;
+}
+
+std::string TCustomElPopupButton::AccessibleShortcut() const {
+    char key = AcceleratorOf(Caption());
+    return key ? std::string("Alt+") + key : std::string();
+}
+
+bool TCustomElPopupButton::DoAccessibleAction() {
+    if (!HandleAllocated() || (AccessibleState(0) & STATE_SYSTEM_UNAVAILABLE))
+        return false;
+    // Clicked once the client's call has returned: what the click starts
+    // (a message box, a program) must not hold the screen reader.
+    PostMessageA(Handle(), CM_ACCESSIBLEACTION, 0, 0);
+    return true;
+}
+
+void TCustomElPopupButton::Invalidate() {
+    TElButtonControl::Invalidate();
+    TellStateChange();
+}
+
+void TCustomElPopupButton::TellStateChange() {
+    long state = AccessibleState(0);
+    if (state == FToldState)
+        return;
+    FToldState = state;
+    NotifyAccessible(EVENT_OBJECT_STATECHANGE);
+}
+
 // ---------------------------------------------------------- notifications
 
 void TCustomElPopupButton::ApplyEnabled() {
@@ -341,6 +398,7 @@ void TCustomElPopupButton::EnabledChanged() {
 void TCustomElPopupButton::CaptionChanged() {
     FMultiLine = Caption().find("\r\n") != std::string::npos;
     Invalidate();
+    NotifyAccessible(EVENT_OBJECT_NAMECHANGE);
 }
 
 void TCustomElPopupButton::TextChanged() {
@@ -375,6 +433,15 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
         // Enter, Escape and the space bar come to the focused button itself.
         Message.Result = DLGC_BUTTON | DLGC_WANTALLKEYS;
         return;
+    case CM_ACCESSIBLEACTION: {
+        // A press and a release of the left button on the main part, as the
+        // mouse gives them, then the hover as the pointer really is.
+        LPARAM at = MAKELPARAM((Width() - (FUseArrow ? ArrowWidth() : 0)) / 2, Height() / 2);
+        Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Perform(WM_LBUTTONUP, 0, at);
+        SyncHover();
+        return;
+    }
     }
     TElButtonControl::WndProc(Message);
 }

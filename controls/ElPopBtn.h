@@ -71,6 +71,18 @@ public:
 
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+    // Every change of the button's state asks for a repaint; screen readers
+    // hear of the changes to what they are told from here.
+    void Invalidate() override;
+
+    // A push button, or a check button when it is a switch; its name is the
+    // caption as shown, its shortcut Alt and the access key, and its default
+    // action the click a mouse gives it.
+    long AccessibleRole() const override { return FIsSwitch ? arCheckButton : arPushButton; }
+    long AccessibleState(long Standard) const override;
+    std::string AccessibleShortcut() const override;
+    std::string AccessibleAction() const override { return "Press"; }
+    bool DoAccessibleAction() override;
 
     // Drawing state, read by painting.
     TElButtonState State() const { return FState; }
@@ -166,6 +178,9 @@ private:
     int FModalResult = 0;
     bool FThinFrame = false, FOldStyled = false, FDrawDefaultFrame = false;
     bool FShadowFollowsColor = true;
+    // Screen readers hear of a change of the state they are told.
+    void TellStateChange();
+    long FToldState = 0;
 };
 
 class TElPopupButton : public TCustomElPopupButton {

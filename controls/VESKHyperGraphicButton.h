@@ -13,6 +13,10 @@ public:
 
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
+    // Read as a link, whose default action follows it.
+    long AccessibleRole() const override { return arLink; }
+    std::string AccessibleAction() const override { return "Jump"; }
+
 protected:
     const char* ClassName() const override { return "TVESKHyperGraphicButton"; }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -301,6 +301,10 @@ void TControl::MouseButton(const TMouseButtonMessage& M, TShiftState Shift, int 
 
 void TControl::DefaultHandler(TMessage&) {}
 
+std::string TControl::AccessibleName() const {
+    return WithoutAccessKeys(Caption());
+}
+
 void TControl::Click() {
     if (OnClick)
         OnClick(this);

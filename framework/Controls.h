@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Accessibility.h"
 #include "framework/ActnList.h"
 #include "core/Component.h"
 #include "framework/Graphics.h"
@@ -129,6 +130,20 @@ public:
     // The action whose command, caption and enabled state the control takes on.
     TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
     void SetAction(TBasicAction* Value);
+
+    // What a screen reader is told (framework/Accessibility.h). A role of its
+    // own makes the control answer for its name, state,
+    // keyboard shortcut and default action; 0 leaves a windowed control to the
+    // system's standard answers and keeps a windowless one from screen readers.
+    virtual long AccessibleRole() const { return 0; }
+    virtual std::string AccessibleName() const;
+    // Standard: the state the system reads from the window (for a windowless
+    // control, read-only).
+    virtual long AccessibleState(long Standard) const { return Standard; }
+    virtual std::string AccessibleShortcut() const { return {}; }
+    virtual std::string AccessibleAction() const { return {}; }
+    // Starts the default action; false when the control has none to give.
+    virtual bool DoAccessibleAction() { return false; }
 
     // Draws a windowless control on its parent's canvas, origin at its top left.
     virtual void PaintTo(TCanvas&) {}
@@ -292,6 +307,8 @@ protected:
     virtual void DestroyWnd();
     // Paints the control's own surface; windowless children are painted after.
     virtual void PaintWindow(HDC) {}
+    // Tells screen readers of a change to the control (EVENT_OBJECT_...).
+    void NotifyAccessible(DWORD Event);
     void DefaultHandler(TMessage& Message) override;
     void SetTextBuf(const std::string& Value) override;
     void EnabledChanged() override;
@@ -321,6 +338,7 @@ private:
     bool FTabStop = false;
     bool FDoubleBuffered = false;
     bool FRecreating = false;
+    TAccessibleObjectOwner FAccessible;
 };
 
 // A windowless control, painted by its parent.

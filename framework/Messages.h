@@ -33,6 +33,8 @@ enum : UINT {
     CM_EXIT = CM_BASE + 27,
     CM_WANTSPECIALKEY = CM_BASE + 31,
     CM_RECREATEWND = CM_BASE + 51,
+    // Posted to a control to carry out its default action for a screen reader.
+    CM_ACCESSIBLEACTION = CM_BASE + 60,
 
     // Notifications reflected back to the control that caused them.
     CN_BASE = 0xBC00,

@@ -32,6 +32,10 @@ void TLabel::AdjustBounds() {
     SetBounds(left, Top(), r.right, r.bottom);
 }
 
+std::string TLabel::AccessibleName() const {
+    return FShowAccelChar ? WithoutAccessKeys(Caption()) : Caption();
+}
+
 void TLabel::Paint() {
     RECT r = ClientRect();
     if (!FTransparent)

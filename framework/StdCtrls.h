@@ -22,6 +22,10 @@ public:
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
     void Loaded() override;
 
+    // Read by screen readers as static text, as it shows.
+    long AccessibleRole() const override { return arStaticText; }
+    std::string AccessibleName() const override;
+
 protected:
     void Paint() override;
     // A new text or font is measured again.

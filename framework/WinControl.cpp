@@ -34,6 +34,7 @@ LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     if (Msg == WM_NCDESTROY) {
         SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NoObject));
         control->FHandle = nullptr;
+        control->FAccessible.reset(); // it spoke for this window
     }
     return m.Result;
 }
@@ -41,6 +42,7 @@ LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
+    FAccessible.reset();
     Destroying();
     DestroyComponents();
     while (!FControls.empty())
@@ -482,8 +484,18 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_CAPTURECHANGED:
         FMouseControl = nullptr;
         break;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(Message.LParam) == OBJID_CLIENT &&
+            (Message.Result = AccessibleClientObject(*this, FAccessible, Message.WParam)) != 0)
+            return;
+        break;
     }
     TControl::WndProc(Message);
+}
+
+void TWinControl::NotifyAccessible(DWORD Event) {
+    if (FHandle)
+        NotifyWinEvent(Event, FHandle, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TWinControl::EnabledChanged() {

@@ -7,6 +7,10 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <ole2.h>
+
+#include <oleacc.h>
+
 #include <algorithm>
 #include <random>
 
@@ -233,6 +237,36 @@ TEST(LaunchActions, MissingSectionDoesNothingAndCloseWithoutPathCloses) {
     EXPECT_EQ(app.MessageBox(), nullptr);
     EXPECT_TRUE(app.RunsVisible());
     app.Click(ExitButton);
+    EXPECT_TRUE(app.EndsWithin(20000));
+}
+
+TEST(LaunchActions, ExitsDefaultActionFromAScreenReaderCloses) {
+    Medium m;
+    m.Config("[btnExit]\r\nCLOSE=1\r\n");
+    Launcher app(m);
+    // The button under the Exit point, asked from this process as a screen reader asks.
+    HWND button = app.Window();
+    POINT p = ExitButton;
+    for (HWND inner;
+         (inner = ChildWindowFromPointEx(button, p, CWP_SKIPINVISIBLE)) && inner != button;) {
+        MapWindowPoints(button, inner, &p, 1);
+        button = inner;
+    }
+    CoInitialize(nullptr);
+    IAccessible* exit = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(button, OBJID_CLIENT, IID_IAccessible,
+                                         reinterpret_cast<void**>(&exit)),
+              S_OK);
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(exit->get_accName(self, &name), S_OK);
+    EXPECT_STREQ(name, L"btnExit"); // no caption configured
+    SysFreeString(name);
+    EXPECT_EQ(exit->accDoDefaultAction(self), S_OK);
+    exit->Release();
+    CoUninitialize();
     EXPECT_TRUE(app.EndsWithin(20000));
 }
 

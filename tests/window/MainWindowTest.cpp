@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+
+#include <oleacc.h>
+
 #include <functional>
 #include <algorithm>
 #include <atomic>
@@ -630,6 +634,246 @@ TEST_F(MainWindow, PaintsQuickly) {
     std::printf("one paint of the whole window: %.3f ms; GDI objects at rest: %d\n", window,
                 GdiObjectCount());
     EXPECT_LT(window, 100.0);
+}
+
+// What a screen reader is told of one object, the way it asks.
+struct TAccessibleAnswer {
+    std::string Name, Action, Shortcut;
+    long Role = -1, State = -1;
+};
+
+std::string Narrow(BSTR Text) {
+    std::string s;
+    for (const wchar_t* p = Text; p && *p; ++p)
+        s += static_cast<char>(*p);
+    SysFreeString(Text);
+    return s;
+}
+
+TAccessibleAnswer Ask(IAccessible* Object, long Child) {
+    TAccessibleAnswer a;
+    VARIANT id;
+    id.vt = VT_I4;
+    id.lVal = Child;
+    BSTR text = nullptr;
+    if (Object->get_accName(id, &text) == S_OK)
+        a.Name = Narrow(text);
+    text = nullptr;
+    if (Object->get_accDefaultAction(id, &text) == S_OK)
+        a.Action = Narrow(text);
+    text = nullptr;
+    if (Object->get_accKeyboardShortcut(id, &text) == S_OK)
+        a.Shortcut = Narrow(text);
+    VARIANT v;
+    if (Object->get_accRole(id, &v) == S_OK && v.vt == VT_I4)
+        a.Role = v.lVal;
+    if (Object->get_accState(id, &v) == S_OK && v.vt == VT_I4)
+        a.State = v.lVal;
+    return a;
+}
+
+struct TComRelease {
+    void operator()(IUnknown* Object) const { Object->Release(); }
+};
+using TAccessible = std::unique_ptr<IAccessible, TComRelease>;
+
+TAccessible ClientObject(HWND Wnd) {
+    IAccessible* object = nullptr;
+    AccessibleObjectFromWindow(Wnd, OBJID_CLIENT, IID_IAccessible,
+                               reinterpret_cast<void**>(&object));
+    return TAccessible(object);
+}
+
+// Screen readers ask through the system's accessibility functions, as
+// another process would; the window answers them on this thread.
+class AccessibleWindow : public MainWindow {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        MainWindow::SetUp();
+    }
+    void TearDown() override {
+        MainWindow::TearDown();
+        CoUninitialize();
+    }
+    TAccessibleAnswer AskButton(TWinControl* Button) {
+        TAccessible object = ClientObject(Button->Handle());
+        EXPECT_TRUE(object) << Button->Name();
+        return object ? Ask(object.get(), CHILDID_SELF) : TAccessibleAnswer{};
+    }
+};
+
+TEST_F(AccessibleWindow, ButtonsTellTheirNameRoleStateAndDefaultAction) {
+    ScreenShot before(Wnd());
+    const struct {
+        TCustomElPopupButton* button;
+        const char *name, *action, *shortcut;
+        long role;
+    } table[] = {
+        {Form().btnInstall, "Install Corvane Now", "Press", "", ROLE_SYSTEM_PUSHBUTTON},
+        {Form().btnExit, "Exit", "Press", "Alt+x", ROLE_SYSTEM_PUSHBUTTON},
+        {Form().btnViewSystemRequirements, "Review Our System Requirements", "Jump", "",
+         ROLE_SYSTEM_LINK},
+        {Form().btnViewDocumentation, "Read Our Documentation", "Jump", "", ROLE_SYSTEM_LINK},
+    };
+    for (const auto& t : table) {
+        TAccessibleAnswer a = AskButton(t.button);
+        EXPECT_EQ(a.Name, t.name);
+        EXPECT_EQ(a.Action, t.action) << t.name;
+        EXPECT_EQ(a.Shortcut, t.shortcut) << t.name;
+        EXPECT_EQ(a.Role, t.role) << t.name;
+        EXPECT_TRUE(a.State & STATE_SYSTEM_FOCUSABLE) << t.name;
+        EXPECT_EQ((a.State & STATE_SYSTEM_FOCUSED) != 0, t.button == Form().btnInstall) << t.name;
+        EXPECT_FALSE(a.State & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_PRESSED)) << t.name;
+    }
+    // Real Tab moves the focus, and the state follows it.
+    Press(VK_TAB);
+    EXPECT_FALSE(AskButton(Form().btnInstall).State & STATE_SYSTEM_FOCUSED);
+    EXPECT_TRUE(AskButton(Form().btnViewSystemRequirements).State & STATE_SYSTEM_FOCUSED);
+    // Held down with the space bar, hot under the pointer, unavailable when disabled.
+    Key(VK_SPACE, false);
+    EXPECT_TRUE(AskButton(Form().btnViewSystemRequirements).State & STATE_SYSTEM_PRESSED);
+    Key(VK_SPACE, true);
+    EXPECT_FALSE(AskButton(Form().btnViewSystemRequirements).State & STATE_SYSTEM_PRESSED);
+    MoveTo(ScreenOf(Form().btnExit, 30, 10));
+    EXPECT_TRUE(AskButton(Form().btnExit).State & STATE_SYSTEM_HOTTRACKED);
+    Form().btnExit->SetEnabled(false);
+    long disabled = AskButton(Form().btnExit).State;
+    EXPECT_TRUE(disabled & STATE_SYSTEM_UNAVAILABLE);
+    EXPECT_FALSE(disabled & STATE_SYSTEM_FOCUSABLE);
+    Form().btnExit->SetEnabled(true);
+    Form().btnInstall->SetDefault(true);
+    EXPECT_TRUE(AskButton(Form().btnInstall).State & STATE_SYSTEM_DEFAULT);
+    Form().btnInstall->SetDefault(false);
+    // A switch is a check button, checked while down.
+    Form().btnExit->SetIsSwitch(true);
+    Form().btnExit->SetDown(true);
+    TAccessibleAnswer toggled = AskButton(Form().btnExit);
+    EXPECT_EQ(toggled.Role, ROLE_SYSTEM_CHECKBUTTON);
+    EXPECT_TRUE(toggled.State & STATE_SYSTEM_CHECKED);
+    Form().btnExit->SetDown(false);
+    Form().btnExit->SetIsSwitch(false);
+
+    // Asking changed nothing on the screen.
+    MoveTo({0, 0});
+    Form().btnInstall->SetFocus();
+    Pump();
+    ScreenShot after(Wnd());
+    RECT all{0, 0, 420, 318};
+    RECT changed = after.DiffBounds(before, all);
+    EXPECT_GT(changed.left, changed.right) << "changed at " << changed.left << "," << changed.top;
+}
+
+TEST_F(AccessibleWindow, DefaultActionClicksAsTheMouseDoes) {
+    TAccessible exit = ClientObject(Form().btnExit->Handle());
+    ASSERT_TRUE(exit);
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    EXPECT_EQ(exit->accDoDefaultAction(self), S_OK);
+    EXPECT_EQ(Clicks("btnExit"), 0); // once the screen reader's call has returned
+    Pump();
+    EXPECT_EQ(Clicks("btnExit"), 1);
+    EXPECT_EQ(FocusedControl(), Form().btnExit); // as a press of the mouse gives it
+    EXPECT_EQ(Form().btnExit->State(), bsUp);
+    // A switch toggles, as under the mouse.
+    Form().btnExit->SetIsSwitch(true);
+    exit->accDoDefaultAction(self);
+    Pump();
+    EXPECT_TRUE(Form().btnExit->Down());
+    EXPECT_EQ(Clicks("btnExit"), 2);
+    Form().btnExit->SetIsSwitch(false);
+    // A disabled button has no action to give.
+    Form().btnExit->SetEnabled(false);
+    EXPECT_NE(exit->accDoDefaultAction(self), S_OK);
+    Pump();
+    EXPECT_EQ(Clicks("btnExit"), 2);
+}
+
+TEST_F(AccessibleWindow, LabelsAreStaticTextInReadingOrder) {
+    // The whole window, as a screen reader walks it: every child of every
+    // client area; a child window is read from its own client area.
+    std::vector<TAccessibleAnswer> found;
+    std::function<void(IAccessible*)> walk = [&](IAccessible* Object) {
+        long count = 0;
+        Object->get_accChildCount(&count);
+        std::vector<VARIANT> children(count);
+        long got = 0;
+        AccessibleChildren(Object, 0, count, children.data(), &got);
+        for (long i = 0; i < got; ++i) {
+            if (children[i].vt == VT_DISPATCH) {
+                IAccessible* child = nullptr;
+                children[i].pdispVal->QueryInterface(IID_IAccessible,
+                                                     reinterpret_cast<void**>(&child));
+                children[i].pdispVal->Release();
+                HWND wnd = nullptr;
+                if (child) {
+                    WindowFromAccessibleObject(child, &wnd);
+                    child->Release();
+                }
+                if (TAccessible client = ClientObject(wnd)) {
+                    found.push_back(Ask(client.get(), CHILDID_SELF));
+                    walk(client.get());
+                }
+            } else if (children[i].vt == VT_I4) {
+                found.push_back(Ask(Object, children[i].lVal));
+            }
+        }
+    };
+    TAccessible window = ClientObject(Wnd());
+    ASSERT_TRUE(window);
+    walk(window.get());
+    std::vector<std::string> texts;
+    for (const TAccessibleAnswer& a : found)
+        if (a.Role == ROLE_SYSTEM_STATICTEXT) {
+            texts.push_back(a.Name);
+            EXPECT_TRUE(a.State & STATE_SYSTEM_READONLY) << a.Name;
+        }
+    // Top down: the version at the top right, the welcome line, the copyright.
+    EXPECT_EQ(texts, (std::vector<std::string>{Form().lblFullVersion->Caption(),
+                                               Form().lblWelcome1->Caption(),
+                                               Form().lblCopyright->Caption()}));
+    EXPECT_FALSE(Form().lblFullVersion->Caption().empty());
+    // Every button is found on the way, once.
+    for (const char* name : {"Install Corvane Now", "Exit", "Review Our System Requirements",
+                             "Read Our Documentation"})
+        EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                                [&](const TAccessibleAnswer& a) { return a.Name == name; }),
+                  1)
+            << name;
+}
+
+// The accessibility events of this thread's windows.
+std::vector<std::pair<DWORD, HWND>>* HeardEvents = nullptr;
+void CALLBACK HearEvent(HWINEVENTHOOK, DWORD Event, HWND Wnd, LONG Object, LONG Child, DWORD,
+                        DWORD) {
+    if (HeardEvents && Object == OBJID_CLIENT && Child == CHILDID_SELF)
+        HeardEvents->emplace_back(Event, Wnd);
+}
+
+TEST_F(AccessibleWindow, StateAndNameChangesAreAnnounced) {
+    std::vector<std::pair<DWORD, HWND>> heard;
+    HeardEvents = &heard;
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, HearEvent,
+                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(hook);
+    auto heardOf = [&](DWORD Event, TWinControl* Button) {
+        Pump();
+        return std::count(heard.begin(), heard.end(), std::make_pair(Event, Button->Handle()));
+    };
+    Press(VK_TAB); // the focus leaves one button for the next
+    EXPECT_GE(heardOf(EVENT_OBJECT_STATECHANGE, Form().btnInstall), 1);
+    EXPECT_GE(heardOf(EVENT_OBJECT_STATECHANGE, Form().btnViewSystemRequirements), 1);
+    heard.clear();
+    Form().btnExit->SetCaption("Close");
+    EXPECT_EQ(heardOf(EVENT_OBJECT_NAMECHANGE, Form().btnExit), 1);
+    Form().btnExit->SetCaption("Close");
+    Form().btnExit->Repaint(); // nothing a screen reader is told has changed
+    EXPECT_EQ(heardOf(EVENT_OBJECT_NAMECHANGE, Form().btnExit), 1);
+    EXPECT_EQ(heardOf(EVENT_OBJECT_STATECHANGE, Form().btnExit), 0);
+    UnhookWinEvent(hook);
+    HeardEvents = nullptr;
 }
 
 } // namespace
