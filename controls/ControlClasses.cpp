@@ -1,5 +1,6 @@
 #include "controls/ControlClasses.h"
 
+#include "controls/ElImgFrm.h"
 #include "controls/ElPopBtn.h"
 #include "controls/ElSndMap.h"
 #include "controls/VESKHyperGraphicButton.h"
@@ -9,4 +10,5 @@ void RegisterControlClasses() {
     RegisterComponentClass<TElPopupButton>("TElPopupButton");
     RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
     RegisterComponentClass<TElSoundMap>("TElSoundMap");
+    RegisterComponentClass<TElImageForm>("TElImageForm");
 }

@@ -1,0 +1,110 @@
+#include "controls/ElImgFrm.h"
+
+#include <algorithm>
+
+#include "core/Handles.h"
+#include "framework/Layout.h"
+
+TImgFormChangeLink::~TImgFormChangeLink() {
+    if (FSender)
+        FSender->UnregisterChanges(this);
+}
+
+TElImageForm::TElImageForm(TComponent* AOwner) : TComponent(AOwner) {}
+
+TElImageForm::~TElImageForm() {
+    Destroying(); // the controls that use it let go first
+    for (TImgFormChangeLink* link : FLinks)
+        link->FSender = nullptr;
+}
+
+void TElImageForm::LoadPicture(const std::string& ResourceName) {
+    FPicture.LoadFromResource(ResourceName);
+    Changed();
+}
+
+void TElImageForm::SetControl(TWinControl* Value) {
+    if (Value == FControl)
+        return;
+    if (FControl)
+        FControl->RemoveFreeNotification(this);
+    FControl = Value;
+    if (Value)
+        Value->FreeNotification(this);
+    Changed();
+}
+
+TWinControl* TElImageForm::RealControl() const {
+    return FControl ? FControl : dynamic_cast<TWinControl*>(Owner());
+}
+
+void TElImageForm::PaintBackground(HDC DC, const RECT& Rect, POINT Origin) const {
+    if (FPicture.Empty())
+        return;
+    // The picture as a pattern, aligned so that it starts at the control's
+    // top left: one fill covers every repetition.
+    TUniqueBrush pattern(CreatePatternBrush(FPicture.Handle()));
+    TSaveDCScope saved(DC);
+    POINT start{-Origin.x, -Origin.y};
+    LPtoDP(DC, &start, 1);
+    const int w = FPicture.Width(), h = FPicture.Height();
+    SetBrushOrgEx(DC, (start.x % w + w) % w, (start.y % h + h) % h, nullptr);
+    FillRect(DC, &Rect, pattern.get());
+}
+
+void TElImageForm::RegisterChanges(TImgFormChangeLink* Link) {
+    if (Link->FSender == this)
+        return;
+    if (Link->FSender)
+        Link->FSender->UnregisterChanges(Link);
+    FLinks.push_back(Link);
+    Link->FSender = this;
+}
+
+void TElImageForm::UnregisterChanges(TImgFormChangeLink* Link) {
+    auto it = std::find(FLinks.begin(), FLinks.end(), Link);
+    if (it == FLinks.end())
+        return;
+    FLinks.erase(it);
+    Link->FSender = nullptr;
+}
+
+void TElImageForm::Changed() {
+    if (IsLoading())
+        return; // Loaded tells them once
+    for (TImgFormChangeLink* link : std::vector<TImgFormChangeLink*>(FLinks))
+        if (link->OnChange)
+            link->OnChange(this);
+    if (TWinControl* control = RealControl()) {
+        control->Invalidate();
+        control->Broadcast(ImageFormChangeMessage, 0, reinterpret_cast<LPARAM>(this));
+    }
+}
+
+void TElImageForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FControl)
+        FControl = nullptr;
+}
+
+void TElImageForm::Loaded() {
+    TComponent::Loaded();
+    if (!FControlName.empty()) {
+        auto* control =
+            Owner() ? dynamic_cast<TWinControl*>(Owner()->FindComponent(FControlName)) : nullptr;
+        if (!control)
+            throw Exception("Control " + FControlName + " not found");
+        SetControl(control);
+    }
+    Changed();
+}
+
+bool TElImageForm::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    using T = TElImageForm;
+    static const TPropertyTable<T> properties = {
+        TextProperty<T>("Picture.Resource", &T::LoadPicture),
+        // Resolved when loading ends: the control may come later in the layout.
+        {"Control", [](T& F, const TLayoutValue& V) { F.FControlName = V.AsIdent(); }},
+    };
+    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+}
