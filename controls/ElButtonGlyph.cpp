@@ -30,6 +30,139 @@ SIZE IconSize(HICON Icon) {
 
 } // namespace
 
+// --------------------------------------------------------- glyph lists
+
+int TElGlyphList::ClaimSlot() {
+    auto free = std::find(FUsed.begin(), FUsed.end(), false);
+    const int slot = static_cast<int>(free - FUsed.begin());
+    if (free == FUsed.end()) {
+        if (slot >= Count())
+            SetCount(slot + 1);
+        FUsed.push_back(false);
+    }
+    FUsed[slot] = true;
+    return slot;
+}
+
+int TElGlyphList::AddImage(HDC Source, COLORREF MaskColor) {
+    const int slot = ClaimSlot();
+    try {
+        ReplaceMasked(slot, Source, MaskColor);
+    } catch (...) {
+        FUsed[slot] = false;
+        throw;
+    }
+    ++FUsedCount;
+    return slot;
+}
+
+void TElGlyphList::ReleaseSlot(int Slot) {
+    if (Slot < 0 || Slot >= static_cast<int>(FUsed.size()) || !FUsed[Slot])
+        return;
+    FUsed[Slot] = false;
+    --FUsedCount;
+}
+
+TElGlyphList* TElGlyphCache::ListForSize(int W, int H) {
+    for (auto it = FLists.rbegin(); it != FLists.rend(); ++it)
+        if ((*it)->Width() == W && (*it)->Height() == H)
+            return it->get();
+    FLists.push_back(std::make_unique<TElGlyphList>(W, H));
+    return FLists.back().get();
+}
+
+void TElGlyphCache::ReleaseList(TElGlyphList* List) {
+    if (!List || List->UsedCount() > 0)
+        return;
+    std::erase_if(FLists,
+                  [List](const std::unique_ptr<TElGlyphList>& L) { return L.get() == List; });
+}
+
+namespace {
+
+std::unique_ptr<TElGlyphCache> Cache;
+
+TElGlyphCache& NeededCache() {
+    if (!Cache)
+        Cache = std::make_unique<TElGlyphCache>();
+    return *Cache;
+}
+
+// Where a mask's set bits are (its clear bits, when not OnSetBits), the
+// picture takes Color; the rest stays.
+void PaintMaskBits(const TMemoryBitmap& Picture, const TMemoryBitmap& Mask, int X, int Y,
+                   COLORREF Color, bool OnSetBits = true) {
+    TUniqueBrush brush(CreateSolidBrush(Color));
+    auto selected = SelectInto(Picture.DC(), brush.get());
+    // The bits expand to these colours; the brush goes where they are white.
+    SetTextColor(Picture.DC(), OnSetBits ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    SetBkColor(Picture.DC(), OnSetBits ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    BitBlt(Picture.DC(), X, Y, Picture.Width(), Picture.Height(), Mask.DC(), 0, 0,
+           0x00E20746); // DSPDxax: the brush where the source is white
+}
+
+// A disabled look for an image-list picture, in place: every pixel that is
+// not white becomes the shadow colour, with a highlight below and right of it.
+void MakeGhost(const TMemoryBitmap& Picture) {
+    TMemoryBitmap mask(Picture.Width(), Picture.Height(), TMemoryBitmap::TMonochrome{});
+    SetBkColor(Picture.DC(), RGB(255, 255, 255));
+    BitBlt(mask.DC(), 0, 0, Picture.Width(), Picture.Height(), Picture.DC(), 0, 0, SRCCOPY);
+    PaintMaskBits(Picture, mask, 1, 1, GetSysColor(COLOR_BTNHIGHLIGHT), false);
+    PaintMaskBits(Picture, mask, 0, 0, GetSysColor(COLOR_BTNSHADOW), false);
+}
+
+// Behind a picture that is scaled, a colour pictures rarely hold, so that
+// their own colours stay when it is keyed out.
+constexpr COLORREF ScaleKey = RGB(254, 1, 253);
+
+} // namespace
+
+TElGlyphCache* GlyphCache() {
+    return Cache.get();
+}
+
+// ------------------------------------------------------------ the glyph
+
+TElButtonGlyph::TElButtonGlyph() {
+    NeededCache();
+    FBitmap.OnChange = [this] { BitmapChanged(); };
+}
+
+TElButtonGlyph::~TElButtonGlyph() {
+    DropImages();
+    if (Cache && Cache->IsEmpty())
+        Cache.reset();
+}
+
+void TElButtonGlyph::Changed() {
+    if (OnChange)
+        OnChange();
+}
+
+void TElButtonGlyph::SetBitmap(const TBitmap& Value) {
+    DropImages();
+    FBitmap.Assign(Value);
+}
+
+void TElButtonGlyph::BitmapChanged() {
+    FTransparentColor = FBitmap.TransparentColor();
+    DeriveNumGlyphs();
+    DropImages();
+    Changed();
+}
+
+void TElButtonGlyph::DeriveNumGlyphs() {
+    if (FBitmap.Height() > 0) {
+        FTransparentColor = FBitmap.TransparentColor();
+        if (FBitmap.Width() % FBitmap.Height() == 0) {
+            int n = FBitmap.Width() / FBitmap.Height();
+            SetNumGlyphs(n > 4 ? 1 : n);
+        }
+    }
+    if (FBitmap.Empty())
+        SetNumGlyphs(1);
+}
+
 void TElButtonGlyph::SetIcon(HICON Icon) {
     if (Icon == FIcon.get())
         return;
@@ -37,8 +170,7 @@ void TElButtonGlyph::SetIcon(HICON Icon) {
     if (!Icon)
         SetUseIcon(false);
     DropImages();
-    if (OnChange)
-        OnChange();
+    Changed();
 }
 
 void TElButtonGlyph::SetNumGlyphs(int Value) {
@@ -46,8 +178,8 @@ void TElButtonGlyph::SetNumGlyphs(int Value) {
         return;
     DropImages();
     FNumGlyphs = static_cast<uint8_t>(Value);
-    if (OnChange)
-        OnChange();
+    FTransparentColor = FBitmap.TransparentColor();
+    Changed();
 }
 
 void TElButtonGlyph::SetUseIcon(bool Value) {
@@ -57,31 +189,110 @@ void TElButtonGlyph::SetUseIcon(bool Value) {
     DropImages();
 }
 
-void TElButtonGlyph::DropImages() {
-    // The made pictures live in the shared glyph lists, which come later;
-    // until then there is nothing to hand back.
-    std::fill(std::begin(FStateImages), std::end(FStateImages), -1);
+void TElButtonGlyph::SetImageList(TCustomImageList* Value) {
+    if (Value == FImageList)
+        return;
+    FImageList = Value;
+    DropImages();
+    Changed();
 }
 
-TElButtonGlyph::TSource TElButtonGlyph::Source() const {
-    if (FUseImageList && FImageList)
+void TElButtonGlyph::SetImageIndex(int Value) {
+    if (Value == FImageIndex)
+        return;
+    FImageIndex = Value;
+    DropImages();
+    Changed();
+}
+
+void TElButtonGlyph::DropImages() {
+    for (int& slot : FStateImages)
+        if (slot != -1) {
+            FGlyphList->ReleaseSlot(slot);
+            slot = -1;
+        }
+    if (FGlyphList && Cache)
+        Cache->ReleaseList(FGlyphList);
+    FGlyphList = nullptr;
+}
+
+int TElButtonGlyph::StateImage(TElButtonState State) {
+    if (State == bsDown && FNumGlyphs < 3) // a down picture comes from three pictures on
+        State = bsUp;
+    if (FStateImages[State] != -1)
+        return FStateImages[State];
+    const int width = FBitmap.Width() / FNumGlyphs, height = FBitmap.Height();
+    if (width <= 0 || height <= 0 || !ImageLists::Available())
+        return -1;
+    const int index = State < FNumGlyphs ? State : 0;
+    TMemoryBitmap picture(width, height, GetSysColor(COLOR_BTNFACE));
+    if (State == bsDisabled) {
+        MakeDisabledPicture(picture, index);
+    } else {
+        TBitmapReader source(FBitmap.Handle());
+        BitBlt(picture.DC(), 0, 0, width, height, source.DC(), index * width, 0, SRCCOPY);
+    }
+    TElGlyphList* list = FGlyphList ? FGlyphList : NeededCache().ListForSize(width, height);
+    try {
+        FStateImages[State] = list->AddImage(picture.DC(), picture.Pixel(0, height - 1));
+    } catch (...) {
+        if (!FGlyphList)
+            Cache->ReleaseList(list);
+        throw;
+    }
+    FGlyphList = list;
+    return FStateImages[State];
+}
+
+void TElButtonGlyph::MakeDisabledPicture(const TMemoryBitmap& Target, int Index) {
+    const int width = Target.Width(), height = Target.Height();
+    TBitmapReader source(FBitmap.Handle());
+    TMemoryBitmap mask(width, height, TMemoryBitmap::TMonochrome{});
+    const COLORREF sourceBk = GetBkColor(source.DC());
+    // The mask's set bits: the pixels of the source's background colour.
+    auto maskOf = [&](COLORREF Color) {
+        SetBkColor(source.DC(), Color);
+        BitBlt(mask.DC(), 0, 0, width, height, source.DC(), Index * width, 0, SRCCOPY);
+    };
+    if (FNumGlyphs > 1) {
+        // The strip's own disabled picture, in the system's colours.
+        BitBlt(Target.DC(), 0, 0, width, height, source.DC(), Index * width, 0, SRCCOPY);
+        maskOf(RGB(255, 255, 255));
+        PaintMaskBits(Target, mask, 0, 0, GetSysColor(COLOR_BTNHIGHLIGHT));
+        maskOf(RGB(128, 128, 128));
+        PaintMaskBits(Target, mask, 0, 0, GetSysColor(COLOR_BTNSHADOW));
+        maskOf(FTransparentColor);
+        PaintMaskBits(Target, mask, 0, 0, GetSysColor(COLOR_BTNFACE));
+    } else {
+        // Embossed from the picture's black pixels, on the face colour.
+        maskOf(RGB(0, 0, 0));
+        PaintMaskBits(Target, mask, 1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        PaintMaskBits(Target, mask, 0, 0, GetSysColor(COLOR_BTNSHADOW));
+    }
+    SetBkColor(source.DC(), sourceBk);
+}
+
+TElButtonGlyph::TSource TElButtonGlyph::Source(const TCustomImageList* List) const {
+    if (FUseImageList && List)
         return TSource::ImageList;
     if (FUseIcon)
         return TSource::Icon;
     return TSource::Bitmap;
 }
 
-SIZE TElButtonGlyph::PictureSize() const {
-    switch (Source()) {
+SIZE TElButtonGlyph::PictureSize(const TCustomImageList* List) const {
+    switch (Source(List)) {
     case TSource::ImageList:
-        // Image-list pictures are not drawn yet.
+        // An index outside the list shows no picture and takes no room.
+        if (FImageIndex >= 0 && FImageIndex < List->Count())
+            return {List->Width(), List->Height()};
         return {0, 0};
     case TSource::Icon:
         return FIcon ? IconSize(FIcon.get()) : SIZE{0, 0};
     case TSource::Bitmap:
         break;
     }
-    return {FBitmap.Width() / std::max<int>(FNumGlyphs, 1), FBitmap.Height()};
+    return {FBitmap.Width() / FNumGlyphs, FBitmap.Height()};
 }
 
 TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
@@ -98,7 +309,7 @@ TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
 
     SIZE glyph{0, 0};
     if (R.ShowGlyph) {
-        SIZE g = PictureSize();
+        SIZE g = PictureSize(R.Images ? R.Images : FImageList);
         if (g.cy > size.y) {
             g.cx = MulDiv(g.cx, size.y - 2, size.y);
             g.cy = size.y - 2;
@@ -244,26 +455,66 @@ void TElButtonGlyph::DrawCaption(HDC DC, const TElGlyphRequest& R, const RECT& T
     draw(0, 0, textColor);
 }
 
-void TElButtonGlyph::DrawImage(HDC DC, POINT P, TElButtonState /*State*/, bool /*Transparent*/,
-                               TColor /*Color*/) {
-    switch (Source()) {
+void TElButtonGlyph::PutPicture(HDC DC, POINT P, const TMemoryBitmap& Picture, COLORREF Key) const {
+    const SIZE size = FStretched ? FStretchSize : SIZE{Picture.Width(), Picture.Height()};
+    BrushCopy(DC, RECT{P.x, P.y, P.x + size.cx, P.y + size.cy}, Picture.DC(),
+              RECT{0, 0, Picture.Width(), Picture.Height()}, Key);
+}
+
+void TElButtonGlyph::DrawImage(HDC DC, POINT P, TElButtonState State, bool Transparent,
+                               TColor Color, TCustomImageList* Images) {
+    const bool transparentDraw = Transparent || State == bsExclusive || Color == clNone;
+    const UINT style = transparentDraw ? ILD_TRANSPARENT : ILD_NORMAL;
+    const COLORREF back = transparentDraw ? CLR_NONE : ColorToRGB(Color);
+    TCustomImageList* list = Images ? Images : FImageList;
+    switch (Source(list)) {
+    case TSource::ImageList: {
+        if (FImageIndex < 0 || FImageIndex >= list->Count())
+            return;
+        const bool disabled = State == bsDisabled;
+        if (!FStretched && !disabled) {
+            list->Draw(DC, FImageIndex, P.x, P.y, style, back);
+            return;
+        }
+        // Made off screen, then keyed onto the target by its corner's colour.
+        // The ghost keys on white, so it is made on white.
+        TMemoryBitmap picture(list->Width(), list->Height(),
+                              disabled ? RGB(255, 255, 255) : ScaleKey);
+        list->Draw(picture.DC(), FImageIndex, 0, 0, style,
+                   transparentDraw ? CLR_NONE : GetSysColor(COLOR_BTNFACE));
+        const COLORREF key = picture.Pixel(0, picture.Height() - 1);
+        if (disabled) // scaled or not: a disabled button never shows the live picture
+            MakeGhost(picture);
+        PutPicture(DC, P, picture, key);
+        return;
+    }
     case TSource::Icon:
         if (FIcon) {
             SIZE s = FStretched ? FStretchSize : IconSize(FIcon.get());
             DrawIconEx(DC, P.x, P.y, FIcon.get(), s.cx, s.cy, 0, nullptr, DI_NORMAL);
         }
-        break;
-    case TSource::ImageList:
+        return;
     case TSource::Bitmap:
-        // State pictures from bitmaps and image lists come with the glyph cache.
         break;
     }
+    const int slot = StateImage(State);
+    if (slot < 0)
+        return;
+    if (!FStretched) {
+        FGlyphList->Draw(DC, slot, P.x, P.y, style, back);
+        return;
+    }
+    TMemoryBitmap picture(FGlyphList->Width(), FGlyphList->Height(), ScaleKey);
+    const bool keyed = Transparent || State == bsExclusive;
+    FGlyphList->Draw(picture.DC(), slot, 0, 0, keyed ? ILD_TRANSPARENT : ILD_NORMAL,
+                     keyed ? CLR_NONE : GetSysColor(COLOR_BTNFACE));
+    PutPicture(DC, P, picture, picture.Pixel(0, picture.Height() - 1));
 }
 
 RECT TElButtonGlyph::DrawContent(HDC DC, const TElGlyphRequest& R) {
     TElContentLayout layout = CalcLayout(DC, R);
     if (R.ShowGlyph)
-        DrawImage(DC, layout.GlyphPos, R.GlyphState, R.Transparent, R.Color);
+        DrawImage(DC, layout.GlyphPos, R.GlyphState, R.Transparent, R.Color, R.Images);
     if (R.ShowText)
         DrawCaption(DC, R, layout.TextBounds);
     return layout.TextBounds;

@@ -1,5 +1,7 @@
 #include "framework/Graphics.h"
 
+#include <algorithm>
+
 #include "framework/Layout.h"
 
 COLORREF ColorToRGB(TColor Color) {
@@ -135,13 +137,109 @@ int TCanvas::DrawText(const std::string& Text, RECT& r, UINT Format, const TFont
 }
 
 void TBitmap::LoadFromResource(const std::string& Name) {
-    HBITMAP bmp = static_cast<HBITMAP>(
+    auto* bmp = static_cast<HBITMAP>(
         LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bmp)
-        throw Exception("Bitmap resource " + Name + " not found");
-    FHandle.reset(bmp);
+        throw Exception("Bitmap resource " + Name + " not found or not a bitmap");
+    SetHandle(bmp);
+}
+
+void TBitmap::SetHandle(HBITMAP Bitmap) {
+    FHandle.reset(Bitmap);
     BITMAP info{};
-    GetObjectA(bmp, sizeof info, &info);
+    if (!Bitmap || !GetObjectA(Bitmap, sizeof info, &info))
+        info = BITMAP{};
     FWidth = info.bmWidth;
     FHeight = info.bmHeight;
+    Changed();
+}
+
+void TBitmap::Assign(const TBitmap& Source) {
+    if (&Source == this)
+        return;
+    HBITMAP copy = nullptr;
+    if (Source.FHandle) {
+        copy = static_cast<HBITMAP>(
+            CopyImage(Source.FHandle.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        if (!copy)
+            throw Exception("Cannot copy a picture of " + std::to_string(Source.FWidth) + " x " +
+                            std::to_string(Source.FHeight) + " pixels");
+    }
+    SetHandle(copy);
+}
+
+COLORREF TBitmap::TransparentColor() const {
+    if (!FHandle || FWidth <= 0 || FHeight <= 0)
+        return RGB(0, 0, 0);
+    TBitmapReader pixels(FHandle.get());
+    return GetPixel(pixels.DC(), 0, FHeight - 1);
+}
+
+void TBitmap::Changed() {
+    if (OnChange)
+        OnChange();
+}
+
+TMemoryBitmap::TMemoryBitmap(int Width, int Height, COLORREF Fill)
+    : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)), FDC(CreateCompatibleDC(nullptr)),
+      FBitmap([&] {
+          BITMAPINFO bi{};
+          bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+          bi.bmiHeader.biWidth = std::max(FWidth, 1);
+          bi.bmiHeader.biHeight = std::max(FHeight, 1);
+          bi.bmiHeader.biPlanes = 1;
+          bi.bmiHeader.biBitCount = 24;
+          void* bits = nullptr;
+          return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      }()),
+      FSelect(std::in_place, FDC.get(), FBitmap.get()) {
+    if (!FDC || !FBitmap)
+        throw Exception("Cannot make a picture of " + std::to_string(Width) + " x " +
+                        std::to_string(Height) + " pixels");
+    RECT r{0, 0, FWidth, FHeight};
+    TUniqueBrush brush(CreateSolidBrush(Fill));
+    ::FillRect(FDC.get(), &r, brush.get());
+}
+
+TMemoryBitmap::TMemoryBitmap(int Width, int Height, TMonochrome)
+    : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)), FDC(CreateCompatibleDC(nullptr)),
+      FBitmap(CreateBitmap(std::max(FWidth, 1), std::max(FHeight, 1), 1, 1, nullptr)),
+      FSelect(std::in_place, FDC.get(), FBitmap.get()) {
+    if (!FDC || !FBitmap)
+        throw Exception("Cannot make a mask of " + std::to_string(Width) + " x " +
+                        std::to_string(Height) + " pixels");
+    PatBlt(FDC.get(), 0, 0, FWidth, FHeight, BLACKNESS);
+}
+
+TUniqueBitmap TMemoryBitmap::Detach() {
+    FSelect.reset();
+    return std::move(FBitmap);
+}
+
+void BrushCopy(HDC Dest, const RECT& DestRect, HDC Source, const RECT& SourceRect,
+               COLORREF Transparent) {
+    const int sw = SourceRect.right - SourceRect.left, sh = SourceRect.bottom - SourceRect.top;
+    const int dw = DestRect.right - DestRect.left, dh = DestRect.bottom - DestRect.top;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+        return;
+    // The mask: set bits where the source shows the transparent colour.
+    TMemoryBitmap mask(sw, sh, TMemoryBitmap::TMonochrome{});
+    const COLORREF sourceBk = SetBkColor(Source, Transparent);
+    BitBlt(mask.DC(), 0, 0, sw, sh, Source, SourceRect.left, SourceRect.top, SRCCOPY);
+    SetBkColor(Source, sourceBk);
+    // The picture with its transparent pixels black, so it can be ORed in.
+    TMemoryBitmap picture(sw, sh);
+    BitBlt(picture.DC(), 0, 0, sw, sh, Source, SourceRect.left, SourceRect.top, SRCCOPY);
+    SetTextColor(picture.DC(), RGB(0, 0, 0));
+    SetBkColor(picture.DC(), RGB(255, 255, 255));
+    BitBlt(picture.DC(), 0, 0, sw, sh, mask.DC(), 0, 0, 0x00220326); // D and not S
+    // Black where the picture goes, then the picture into it.
+    const COLORREF text = SetTextColor(Dest, RGB(0, 0, 0));
+    const COLORREF bk = SetBkColor(Dest, RGB(255, 255, 255));
+    const int mode = SetStretchBltMode(Dest, COLORONCOLOR);
+    StretchBlt(Dest, DestRect.left, DestRect.top, dw, dh, mask.DC(), 0, 0, sw, sh, SRCAND);
+    StretchBlt(Dest, DestRect.left, DestRect.top, dw, dh, picture.DC(), 0, 0, sw, sh, SRCPAINT);
+    SetStretchBltMode(Dest, mode);
+    SetBkColor(Dest, bk);
+    SetTextColor(Dest, text);
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/Handles.h"
@@ -89,22 +90,76 @@ private:
     HDC FDC;
 };
 
-// A device-independent bitmap.
-class TBitmap {
+// A device-independent bitmap. Its transparent colour is its bottom-left pixel.
+class TBitmap : public TObject {
 public:
     TBitmap() = default;
-    TBitmap(const TBitmap&) = delete;
-    TBitmap& operator=(const TBitmap&) = delete;
 
-    // Loads a BITMAP resource of the running module as a DIB section.
+    // Loads a BITMAP resource of the resource module as a DIB section; raises
+    // when there is none of that name or it is no bitmap.
     void LoadFromResource(const std::string& Name);
+    // Takes Bitmap over (nullptr empties the picture).
+    void SetHandle(HBITMAP Bitmap);
+    // Becomes a copy of Source's picture.
+    void Assign(const TBitmap& Source);
     bool Empty() const { return !FHandle; }
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     HBITMAP Handle() const { return FHandle.get(); }
+    // The bottom-left pixel; black for an empty picture.
+    COLORREF TransparentColor() const;
+
+    // Told after the picture changes.
+    std::function<void()> OnChange;
 
 private:
+    void Changed();
+
     TUniqueBitmap FHandle;
     int FWidth = 0;
     int FHeight = 0;
 };
+
+// A bitmap selected into a memory DC of its own: a picture made off screen.
+// Colour pictures are 24-bit DIB sections filled with Fill; monochrome ones
+// start cleared.
+class TMemoryBitmap {
+public:
+    TMemoryBitmap(int Width, int Height, COLORREF Fill = RGB(255, 255, 255));
+    struct TMonochrome {};
+    TMemoryBitmap(int Width, int Height, TMonochrome);
+    TMemoryBitmap(const TMemoryBitmap&) = delete;
+    TMemoryBitmap& operator=(const TMemoryBitmap&) = delete;
+
+    HDC DC() const { return FDC.get(); }
+    HBITMAP Handle() const { return FBitmap.get(); }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    COLORREF Pixel(int X, int Y) const { return GetPixel(FDC.get(), X, Y); }
+    // Hands the finished picture over, taken out of the DC: a bitmap can be
+    // selected into one DC only, and others (an image list) select it.
+    TUniqueBitmap Detach();
+
+private:
+    int FWidth, FHeight;
+    TUniqueMemoryDC FDC;
+    TUniqueBitmap FBitmap;
+    std::optional<TSelectScope> FSelect; // put back before the bitmap goes
+};
+
+// A bitmap's pixels selected into a memory DC for reading, for the scope.
+class TBitmapReader {
+public:
+    explicit TBitmapReader(HBITMAP Bitmap)
+        : FDC(CreateCompatibleDC(nullptr)), FSelect(FDC.get(), Bitmap) {}
+    HDC DC() const { return FDC.get(); }
+
+private:
+    TUniqueMemoryDC FDC;
+    TSelectScope FSelect;
+};
+
+// Copies Source's rectangle onto Dest's, stretched to fit, leaving the pixels
+// of the colour Transparent out: Dest shows through them.
+void BrushCopy(HDC Dest, const RECT& DestRect, HDC Source, const RECT& SourceRect,
+               COLORREF Transparent);

@@ -9,6 +9,7 @@
 
 #include "framework/Classes.h"
 #include "framework/Forms.h"
+#include "framework/ImgList.h"
 
 namespace {
 
@@ -211,6 +212,30 @@ TEST(Components, AReferenceIsDroppedWhenItsTargetGoesWhoeverOwnsIt) {
         delete referrer;
         delete owner; // frees the target when it is still there
     }
+}
+
+TEST(ImageList, LinksHearOfChangesAndReferrersOfTheEnd) {
+    auto* list = new TImageList(nullptr);
+    TReferrer referrer(nullptr);
+    referrer.Refer(list);
+    TChangeLink link;
+    int changes = 0;
+    link.OnChange = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, list);
+        ++changes;
+    };
+    list->RegisterChanges(&link);
+    list->SetSize(24, 24);
+    list->SetSize(24, 24); // no change
+    EXPECT_EQ(changes, 1);
+    delete list;
+    EXPECT_EQ(referrer.Told, 1);
+    EXPECT_EQ(link.Sender(), nullptr); // the link outlives its list
+    {
+        TImageList second(nullptr);
+        TChangeLink shortLived;
+        second.RegisterChanges(&shortLived);
+    } // the link unregisters itself before its list goes
 }
 
 TEST(StringList, KeepsOrderAndDuplicatesAndComparesIgnoringCase) {
