@@ -1,5 +1,7 @@
 #include "tests/common/LauncherProcess.h"
 
+#include <winternl.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -102,4 +104,125 @@ HWND TLauncherProcess::FindWindowOf(const char* Cls, bool VisibleOnly) const {
     TWindowSearch s{FProcessId, Cls, VisibleOnly, nullptr};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
     return s.Found;
+}
+
+namespace {
+std::string ReadRecord(const std::string& Path) {
+    TUniqueFile f(CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f)
+        return "";
+    char buffer[4096];
+    DWORD n = 0;
+    ReadFile(f.get(), buffer, sizeof buffer, &n, nullptr);
+    return std::string(buffer, n);
+}
+} // namespace
+
+TProbeMedium::TProbeMedium(const std::string& BuiltExe, const std::string& BuiltProbe)
+    : TMedium(BuiltExe) {
+    MakeFolder("Setup");
+    for (const char* name : {"Setup\\Setup.exe", "Setup\\Other.exe", "Probe.exe"})
+        if (!CopyFileA(WindowsPath(BuiltProbe).c_str(), (Path() + name).c_str(), FALSE))
+            throw std::runtime_error("cannot copy the probe");
+}
+
+void TProbeMedium::Config(const std::string& Text) const {
+    Write("Autorun\\Autorun_en.ini", Text);
+}
+
+std::vector<std::string> TProbeMedium::Started(const std::string& Folder) const {
+    std::vector<std::string> records;
+    for (const std::string& name : StartedFiles(Folder))
+        records.push_back(ReadRecord(Path() + Folder + name));
+    return records;
+}
+
+std::vector<std::string> TProbeMedium::StartedIds(const std::string& Folder) const {
+    std::vector<std::string> ids;
+    for (const std::string& name : StartedFiles(Folder))
+        ids.push_back(name.substr(6, name.find('.') - 6));
+    return ids;
+}
+
+void TProbeMedium::ReleaseProbe(const std::string& Id, const std::string& Folder) const {
+    Write(Folder + "probe-" + Id + ".release", "");
+}
+
+void TProbeMedium::ReleaseAll() const {
+    for (const char* folder : {"", "Setup\\"})
+        Write(std::string(folder) + "release-all", "");
+}
+
+bool TProbeMedium::ProbesEnd(const std::string& Folder) const {
+    for (const std::string& id : StartedIds(Folder)) {
+        TUniqueHandle probe(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(id)));
+        if (probe && WaitForSingleObject(probe.get(), 20000) != WAIT_OBJECT_0)
+            return false; // not gone yet
+    }
+    return true;
+}
+
+std::vector<std::string> TProbeMedium::StartedFiles(const std::string& Folder) const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    if (TUniqueFind h{FindFirstFileA((Path() + Folder + "probe-*.started").c_str(), &fd)})
+        do
+            names.push_back(fd.cFileName);
+        while (FindNextFileA(h.get(), &fd));
+    return names;
+}
+
+TLauncherWindow::TLauncherWindow(const std::string& Exe, int ShowCommand)
+    : TLauncherProcess(Exe, ShowCommand) {
+    FWindow = WaitUntil([&] {
+        HWND w = FindWindowOf("TfrmAutoRun");
+        return w && IsWindowVisible(w) && GetForegroundWindow() == w ? w : nullptr;
+    });
+    if (!FWindow || !TLauncherProcess::Settle(FWindow))
+        throw std::runtime_error("the launcher shows no window");
+}
+
+void TLauncherWindow::Click(POINT WindowPoint) const {
+    RECT r;
+    GetWindowRect(FWindow, &r);
+    POINT p{r.left + WindowPoint.x, r.top + WindowPoint.y};
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        i.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+        i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    SendInput(3, in, sizeof in[0]);
+}
+
+void TLauncherWindow::CloseBox(HWND Box) const {
+    PostMessageA(Box, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return !IsWindow(Box); });
+}
+
+std::pair<ULONG, ULONG> TLauncherWindow::HandlesAndThreads() const {
+    using Query = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<BYTE> buffer(1 << 20);
+    ULONG size = 0;
+    if (!query || query(SystemProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+                        &size) != 0)
+        return {0, 0};
+    for (size_t offset = 0;;) {
+        auto* info = reinterpret_cast<SYSTEM_PROCESS_INFORMATION*>(buffer.data() + offset);
+        if (reinterpret_cast<UINT_PTR>(info->UniqueProcessId) == ProcessId())
+            return {info->HandleCount, info->NumberOfThreads};
+        if (!info->NextEntryOffset)
+            return {0, 0};
+        offset += info->NextEntryOffset;
+    }
+}
+
+bool TLauncherWindow::ThreadsDropTo(ULONG Threads) const {
+    return WaitUntil([&] { return HandlesAndThreads().second == Threads; });
 }

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Handles.h"
 #include "tests/common/TestSupport.h"
@@ -14,7 +16,7 @@ std::string WindowClass(HWND Wnd);
 
 // Polls Condition every 20 ms until it holds or Ms have passed; answers its
 // last value.
-template <class F> auto WaitUntil(F Condition, int Ms) {
+template <class F> auto WaitUntil(F Condition, int Ms = 20000) {
     for (int waited = 0;; waited += 20) {
         if (auto v = Condition(); v || waited >= Ms)
             return v;
@@ -70,4 +72,59 @@ public:
 private:
     TUniqueHandle FProcess;
     DWORD FProcessId = 0;
+};
+
+// The launcher's buttons, at points inside them in window coordinates.
+inline constexpr POINT InstallButton{176 + 96, 202 + 15};
+inline constexpr POINT ExitButton{330 + 35, 279 + 11};
+inline constexpr POINT RequirementsLink{14 + 30, 249 + 9};
+inline constexpr POINT DocumentationLink{14 + 30, 266 + 9};
+
+// A medium whose targets are probe programs (Setup\Setup.exe, Setup\Other.exe
+// and Probe.exe): each records its start beside itself, with its path and
+// command line, and runs until the test releases it.
+class TProbeMedium : public TMedium {
+public:
+    // BuiltExe, BuiltProbe: the launcher's and the probe's paths in the build.
+    TProbeMedium(const std::string& BuiltExe, const std::string& BuiltProbe);
+    // Writes the English configuration file.
+    void Config(const std::string& Text) const;
+
+    // Probe records below Folder, one per started probe.
+    std::vector<std::string> Started(const std::string& Folder = "Setup\\") const;
+    std::vector<std::string> StartedIds(const std::string& Folder = "Setup\\") const;
+    void ReleaseProbe(const std::string& Id, const std::string& Folder = "Setup\\") const;
+    void ReleaseAll() const;
+    // Waits until the probes started below Folder have ended.
+    bool ProbesEnd(const std::string& Folder = "Setup\\") const;
+
+private:
+    // Names of the probes' start records below Folder.
+    std::vector<std::string> StartedFiles(const std::string& Folder) const;
+};
+
+// The launcher's window, driven with real input. The constructor returns once
+// the window is shown, in the foreground, and takes input.
+class TLauncherWindow : public TLauncherProcess {
+public:
+    explicit TLauncherWindow(const std::string& Exe, int ShowCommand = -1);
+
+    HWND Window() const { return FWindow; }
+    bool Visible() const { return IsWindowVisible(FWindow) != 0; }
+    // A left click at a point of the window.
+    void Click(POINT WindowPoint) const;
+    // The shell's or the launcher's message box, if one is open.
+    HWND MessageBox() const { return FindWindowOf("#32770"); }
+    void CloseBox(HWND Box) const;
+    bool Settle() const { return TLauncherProcess::Settle(FWindow); }
+    bool RunsHidden() const { return TLauncherProcess::RunsHidden(FWindow); }
+    bool RunsVisible() const { return TLauncherProcess::RunsVisible(FWindow); }
+    // Handle and thread counts of the process, as the system reports them.
+    std::pair<ULONG, ULONG> HandlesAndThreads() const;
+    // Waits until the process runs Threads threads: a waiter thread ends
+    // right after it has posted the end of its program.
+    bool ThreadsDropTo(ULONG Threads) const;
+
+private:
+    HWND FWindow = nullptr;
 };

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <winternl.h>
 
 #include <ole2.h>
 
@@ -18,147 +17,14 @@
 
 namespace {
 
-std::string ReadFile(const std::string& Path) {
-    TUniqueFile f(CreateFileA(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!f)
-        return "";
-    char buffer[4096];
-    DWORD n = 0;
-    ::ReadFile(f.get(), buffer, sizeof buffer, &n, nullptr);
-    return std::string(buffer, n);
-}
-
-// Where the launcher's buttons are, in window coordinates.
-const POINT InstallButton{176 + 96, 202 + 15};
-const POINT ExitButton{330 + 35, 279 + 11};
-const POINT RequirementsLink{14 + 30, 249 + 9};
-const POINT DocumentationLink{14 + 30, 266 + 9};
-
-class Medium : public TMedium {
+class Medium : public TProbeMedium {
 public:
-    Medium() : TMedium(AUTORUN_EXE) {
-        MakeFolder("Setup");
-        for (const char* name : {"Setup\\Setup.exe", "Setup\\Other.exe", "Probe.exe"})
-            CopyFileA(WindowsPath(PROBE_EXE).c_str(), (Path() + name).c_str(), FALSE);
-    }
-    void Config(const std::string& Text) const { Write("Autorun\\Autorun_en.ini", Text); }
-
-    // Probe records below Folder, one per started probe.
-    std::vector<std::string> Started(const std::string& Folder = "Setup\\") const {
-        std::vector<std::string> records;
-        for (const std::string& name : StartedFiles(Folder))
-            records.push_back(ReadFile(Path() + Folder + name));
-        return records;
-    }
-    std::vector<std::string> StartedIds(const std::string& Folder = "Setup\\") const {
-        std::vector<std::string> ids;
-        for (const std::string& name : StartedFiles(Folder))
-            ids.push_back(name.substr(6, name.find('.') - 6));
-        return ids;
-    }
-    void ReleaseProbe(const std::string& Id, const std::string& Folder = "Setup\\") const {
-        Write(Folder + "probe-" + Id + ".release", "");
-    }
-    void ReleaseAll() const {
-        for (const char* folder : {"", "Setup\\"})
-            Write(std::string(folder) + "release-all", "");
-    }
-    // Waits until the probes started below Folder have ended.
-    bool ProbesEnd(const std::string& Folder = "Setup\\") const {
-        for (const std::string& id : StartedIds(Folder)) {
-            TUniqueHandle probe(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(id)));
-            if (probe && WaitForSingleObject(probe.get(), 20000) != WAIT_OBJECT_0)
-                return false; // not gone yet
-        }
-        return true;
-    }
-
-private:
-    // Names of the probes' start records below Folder.
-    std::vector<std::string> StartedFiles(const std::string& Folder) const {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA fd;
-        if (TUniqueFind h{FindFirstFileA((Path() + Folder + "probe-*.started").c_str(), &fd)})
-            do
-                names.push_back(fd.cFileName);
-            while (FindNextFileA(h.get(), &fd));
-        return names;
-    }
+    Medium() : TProbeMedium(AUTORUN_EXE, PROBE_EXE) {}
 };
 
-class Launcher : public TLauncherProcess {
+class Launcher : public TLauncherWindow {
 public:
-    // Returns once the window is shown, in the foreground, and takes input.
-    explicit Launcher(const Medium& M) : TLauncherProcess(M.Exe()) {
-        FWindow = WaitUntil(
-            [&] {
-                HWND w = FindWindowOf("TfrmAutoRun");
-                return w && IsWindowVisible(w) && GetForegroundWindow() == w ? w : nullptr;
-            },
-            20000);
-        if (!FWindow || !TLauncherProcess::Settle(FWindow))
-            throw std::runtime_error("the launcher shows no window");
-    }
-
-    template <class F> static auto WaitFor(F Condition, int Ms = 20000) {
-        return WaitUntil(Condition, Ms);
-    }
-    // The shell's or the launcher's message box, if one is open.
-    HWND MessageBox() const { return FindWindowOf("#32770"); }
-    void CloseBox(HWND Box) const {
-        PostMessageA(Box, WM_COMMAND, IDOK, 0);
-        WaitFor([&] { return !IsWindow(Box); });
-    }
-
-    void Click(POINT WindowPoint) const {
-        RECT r;
-        GetWindowRect(FWindow, &r);
-        POINT p{r.left + WindowPoint.x, r.top + WindowPoint.y};
-        INPUT in[3] = {};
-        for (INPUT& i : in) {
-            i.type = INPUT_MOUSE;
-            i.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-            i.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-            i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        }
-        in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-        in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-        SendInput(3, in, sizeof in[0]);
-    }
-    // Waits until the launcher has handled what it was sent so far.
-    bool Settle() const { return TLauncherProcess::Settle(FWindow); }
-    bool RunsHidden() const { return TLauncherProcess::RunsHidden(FWindow); }
-    bool RunsVisible() const { return TLauncherProcess::RunsVisible(FWindow); }
-    // Waits until the launcher runs Threads threads: a waiter thread ends
-    // right after it has posted the end of its program.
-    bool ThreadsDropTo(ULONG Threads) const {
-        return WaitFor([&] { return HandlesAndThreads().second == Threads; });
-    }
-    bool Visible() const { return IsWindowVisible(FWindow) != 0; }
-    // Handle and thread counts of the launcher process, as the system reports them.
-    std::pair<ULONG, ULONG> HandlesAndThreads() const {
-        using Query = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
-        auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-        std::vector<BYTE> buffer(1 << 20);
-        ULONG size = 0;
-        if (!query || query(SystemProcessInformation, buffer.data(),
-                            static_cast<ULONG>(buffer.size()), &size) != 0)
-            return {0, 0};
-        for (size_t offset = 0;;) {
-            auto* info = reinterpret_cast<SYSTEM_PROCESS_INFORMATION*>(buffer.data() + offset);
-            if (reinterpret_cast<UINT_PTR>(info->UniqueProcessId) == ProcessId())
-                return {info->HandleCount, info->NumberOfThreads};
-            if (!info->NextEntryOffset)
-                return {0, 0};
-            offset += info->NextEntryOffset;
-        }
-    }
-    HWND Window() const { return FWindow; }
-
-private:
-    HWND FWindow = nullptr;
+    explicit Launcher(const Medium& M) : TLauncherWindow(M.Exe()) {}
 };
 
 const char* const Tracked = "[btnInstall]\r\nPATH=Setup\\Setup.exe\r\nCLOSE=1\r\n"
@@ -171,7 +37,7 @@ TEST(LaunchActions, RelativePathStartsTheFileBelowTheLaunchersFolder) {
     m.Config("[btnViewSystemRequirements]\r\nPATH=Setup\\Setup.exe\r\n");
     Launcher app(m);
     app.Click(RequirementsLink);
-    auto started = Launcher::WaitFor([&] { return m.Started().size(); });
+    auto started = WaitUntil([&] { return m.Started().size(); });
     ASSERT_EQ(started, 1u);
     EXPECT_EQ(m.Started()[0].substr(0, m.Started()[0].find("\r\n")), m.Path() + "Setup\\Setup.exe");
     EXPECT_TRUE(app.Visible());
@@ -186,7 +52,7 @@ TEST(LaunchActions, TargetsTheShellCannotStartGetItsReportAndNothingIsTracked) {
                  "\r\nCLOSE=1\r\n[PackageForTheWeb]\r\nPATH1=" + path + "\r\n");
         Launcher app(m);
         app.Click(InstallButton);
-        HWND box = Launcher::WaitFor([&] { return app.MessageBox(); });
+        HWND box = WaitUntil([&] { return app.MessageBox(); });
         ASSERT_NE(box, nullptr) << path << ": no report from the shell";
         app.CloseBox(box);
         // Nothing was tracked, so CLOSE ends the launcher at once.
@@ -220,7 +86,7 @@ TEST(LaunchActions, WebAddressReachesTheShellUnchanged) {
     m.Config("[btnViewDocumentation]\r\nPATH=http://example.com/corvane/docs/\r\n");
     Launcher app(m);
     app.Click(DocumentationLink);
-    auto started = Launcher::WaitFor([&] { return m.Started("").size(); });
+    auto started = WaitUntil([&] { return m.Started("").size(); });
     ASSERT_EQ(started, 1u);
     EXPECT_NE(m.Started("")[0].find("http://example.com/corvane/docs/"), std::string::npos)
         << m.Started("")[0];
@@ -275,7 +141,7 @@ TEST(LaunchActions, TrackedStartThenCloseHidesUntilTheProgramEnds) {
     m.Config(Tracked);
     Launcher app(m);
     app.Click(InstallButton);
-    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
+    ASSERT_EQ(WaitUntil([&] { return m.Started().size(); }), 1u);
     EXPECT_TRUE(app.RunsHidden());
     // The platform's close command only hides it while the program runs.
     PostMessageA(app.Window(), WM_CLOSE, 0, 0);
@@ -293,9 +159,9 @@ TEST(LaunchActions, TwoTrackedProgramsTheSecondEndEndsTheLauncher) {
     Launcher app(m);
     ULONG threads = app.HandlesAndThreads().second;
     app.Click(RequirementsLink);
-    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == 1; }), true);
+    ASSERT_EQ(WaitUntil([&] { return m.Started().size() == 1; }), true);
     app.Click(InstallButton); // starts the second and closes
-    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == 2; }), true);
+    ASSERT_EQ(WaitUntil([&] { return m.Started().size() == 2; }), true);
     auto ids = m.StartedIds();
     m.ReleaseProbe(ids[0]);
     ASSERT_TRUE(app.ThreadsDropTo(threads + 1));
@@ -310,7 +176,7 @@ TEST(LaunchActions, TrackedProgramEndingWhileVisibleLeavesItOpen) {
     Launcher app(m);
     ULONG threads = app.HandlesAndThreads().second;
     app.Click(RequirementsLink);
-    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
+    ASSERT_EQ(WaitUntil([&] { return m.Started().size(); }), 1u);
     m.ReleaseProbe(m.StartedIds()[0]);
     ASSERT_TRUE(app.ThreadsDropTo(threads));
     EXPECT_TRUE(app.RunsVisible());
@@ -326,7 +192,7 @@ TEST(LaunchActions, OnlyTheListBeforeTheFirstGapIsTrackedIgnoringCase) {
     {
         Launcher app(m);
         app.Click(InstallButton); // Other.exe is PATH3: not listed
-        ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size(); }), 1u);
+        ASSERT_EQ(WaitUntil([&] { return m.Started().size(); }), 1u);
         EXPECT_TRUE(app.EndsWithin(20000)) << "an untracked start kept the launcher";
     }
     m.ReleaseAll();
@@ -336,7 +202,7 @@ TEST(LaunchActions, OnlyTheListBeforeTheFirstGapIsTrackedIgnoringCase) {
     Launcher app(m);
     size_t before = m.Started().size();
     app.Click(RequirementsLink); // the listed path in other letter case
-    ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == before + 1; }), true);
+    ASSERT_EQ(WaitUntil([&] { return m.Started().size() == before + 1; }), true);
     EXPECT_TRUE(app.RunsHidden()) << "a listed start in other letter case was not tracked";
     m.ReleaseAll();
     EXPECT_TRUE(app.EndsWithin(20000));
@@ -349,7 +215,7 @@ TEST(LaunchActions, FiftyTrackedProgramsEndingInAnyOrder) {
     auto atStart = app.HandlesAndThreads();
     for (int i = 0; i < 50; ++i) {
         app.Click(RequirementsLink);
-        ASSERT_EQ(Launcher::WaitFor([&] { return m.Started().size() == size_t(i + 1); }), true)
+        ASSERT_EQ(WaitUntil([&] { return m.Started().size() == size_t(i + 1); }), true)
             << "start " << i;
     }
     auto during = app.HandlesAndThreads();
