@@ -21,6 +21,18 @@ std::string ExecutablePath() {
     }
 }
 
+void RestrictDllSearch() {
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    BOOL(WINAPI * setDefaultDirectories)(DWORD) = nullptr;
+    ResolveEntry(kernel, "SetDefaultDllDirectories", setDefaultDirectories);
+    if (setDefaultDirectories)
+        setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    BOOL(WINAPI * setDllDirectory)(LPCSTR) = nullptr;
+    ResolveEntry(kernel, "SetDllDirectoryA", setDllDirectory);
+    if (setDllDirectory)
+        setDllDirectory(""); // takes the current folder out of the search
+}
+
 HMODULE LoadSystemLibrary(const char* FileName) {
     char folder[MAX_PATH];
     const UINT length = GetSystemDirectoryA(folder, MAX_PATH);

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include "core/Platform.h"
 #include "launcher/MainFM.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RestrictDllSearch();
     RegisterLayoutClasses();
     TApplication application;
     application.SetTitle("Corvane");
