@@ -24,14 +24,8 @@ void TElImageForm::LoadPicture(const std::string& ResourceName) {
 }
 
 void TElImageForm::SetControl(TWinControl* Value) {
-    if (Value == FControl)
-        return;
-    if (FControl)
-        FControl->RemoveFreeNotification(this);
-    FControl = Value;
-    if (Value)
-        Value->FreeNotification(this);
-    Changed();
+    if (ReferTo(FControl, Value))
+        Changed();
 }
 
 TWinControl* TElImageForm::RealControl() const {

@@ -77,6 +77,19 @@ protected:
     // Told of components inserted into and removed from this owner, and of
     // the components it refers to (FreeNotification) that are going.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Field := Value for a reference to another component: the new target
+    // is asked to tell this one when it goes, the old one no longer. False
+    // when Field already held Value.
+    template <class T> bool ReferTo(T*& Field, T* Value) {
+        if (Field == Value)
+            return false;
+        if (Field)
+            Field->RemoveFreeNotification(this);
+        Field = Value;
+        if (Value)
+            Value->FreeNotification(this);
+        return true;
+    }
     // Marks this component and its owned ones as being destroyed, and tells
     // those that refer to them while every part of them still exists.
     void Destroying();

@@ -229,13 +229,7 @@ HMENU TPopupMenu::Handle() {
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
-    if (Value == FPopupComponent)
-        return;
-    if (FPopupComponent)
-        FPopupComponent->RemoveFreeNotification(this);
-    FPopupComponent = Value;
-    if (Value)
-        Value->FreeNotification(this);
+    ReferTo(FPopupComponent, Value);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {

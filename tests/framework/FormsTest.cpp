@@ -142,13 +142,7 @@ public:
     using TComponent::TComponent;
     TComponent* Target = nullptr;
     int Told = 0;
-    void Refer(TComponent* Value) {
-        if (Target)
-            Target->RemoveFreeNotification(this);
-        Target = Value;
-        if (Value)
-            Value->FreeNotification(this);
-    }
+    void Refer(TComponent* Value) { ReferTo(Target, Value); }
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override {
