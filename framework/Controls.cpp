@@ -256,6 +256,9 @@ void TControl::WndProc(TMessage& Message) {
     case CM_DIALOGCHAR:
         Message.Result = DialogChar(static_cast<unsigned>(w), TKeyData{l});
         break;
+    case CN_COMMAND:
+        CommandReflected(HIWORD(w));
+        break;
     case CM_PARENTFONTCHANGED:
         if (FParentFont && FParent) {
             FApplyingParentFont = true;

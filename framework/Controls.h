@@ -198,6 +198,9 @@ protected:
     virtual bool KeyDown(WORD Key, TShiftState Shift);
     virtual bool KeyUp(WORD Key, TShiftState Shift);
     virtual bool KeyPress(char Key);
+    // A command this control's window sent its parent (WM_COMMAND), handed
+    // back to it; Code is the notification, such as BN_CLICKED.
+    virtual void CommandReflected(WORD /*Code*/) {}
     // Called when the control's own text changes, before CM_TEXTCHANGED.
     virtual void SetTextBuf(const std::string& Value) { FText = Value; }
     virtual void DefaultHandler(TMessage& Message);

@@ -484,6 +484,14 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_CAPTURECHANGED:
         FMouseControl = nullptr;
         break;
+    case WM_COMMAND:
+        // A child's command goes back to the child that sent it.
+        if (TWinControl* child = FindControl(reinterpret_cast<HWND>(Message.LParam));
+            child && child != this) {
+            Message.Result = child->Perform(CN_COMMAND, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
     case WM_GETOBJECT:
         if (static_cast<LONG>(Message.LParam) == OBJID_CLIENT &&
             (Message.Result = AccessibleClientObject(*this, FAccessible, Message.WParam)) != 0)

@@ -1,6 +1,6 @@
 // A control's mouse and key events from real input: the double-click after
 // its second press, key down and up with their modifiers (Alt too), typed
-// characters, and a handler that takes a key.
+// characters, and a handler that takes a key; commands reflected to children.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ protected:
         return Taken(TCustomControl::KeyUp(Key, Shift));
     }
     bool KeyPress(char Key) override { return Taken(TCustomControl::KeyPress(Key)); }
+    void CommandReflected(WORD Code) override { Log->push_back("command " + std::to_string(Code)); }
 
 private:
     bool Taken(bool Result) {
@@ -119,6 +120,34 @@ TEST(ControlEvents, RealInputReachesTheEventsInOrder) {
                        "keyup 66+shift", "keyup 16",                                //
                        "keydown 18+alt", "keydown 40+alt", "keyup 18",              // Alt+Down
                        "keydown 84", "taken", "keypress t", "taken", "keyup 84"})); // taken
+}
+
+TEST(ControlEvents, ACommandGoesBackToTheChildWindowThatSentIt) {
+    TApplication app;
+    TEventForm* form = nullptr;
+    app.CreateForm(form);
+    auto* control = new TKeyControl(form);
+    control->SetParent(form);
+    std::vector<std::string> log;
+    control->Log = &log;
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, form->Handle(), nullptr,
+                                 nullptr, nullptr);
+    struct Case {
+        LPARAM From;
+        WORD Code;
+        std::vector<std::string> Log;
+    } cases[] = {
+        {reinterpret_cast<LPARAM>(control->Handle()), BN_CLICKED, {"command 0"}},
+        {reinterpret_cast<LPARAM>(control->Handle()), BN_DOUBLECLICKED, {"command 5"}},
+        {reinterpret_cast<LPARAM>(other), BN_CLICKED, {}}, // not a framework control
+        {0, 0, {}},                                        // a menu's command
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(7, c.Code), c.From);
+        EXPECT_EQ(log, c.Log);
+    }
+    DestroyWindow(other);
 }
 
 } // namespace
