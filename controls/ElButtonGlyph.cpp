@@ -310,8 +310,9 @@ TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
     SIZE glyph{0, 0};
     if (R.ShowGlyph) {
         SIZE g = PictureSize(R.Images ? R.Images : FImageList);
+        // Scaled down in proportion: the width by the same factor as the height.
         if (g.cy > size.y) {
-            g.cx = MulDiv(g.cx, size.y - 2, size.y);
+            g.cx = MulDiv(g.cx, size.y - 2, g.cy);
             g.cy = size.y - 2;
             FStretched = true;
         }

@@ -1,5 +1,7 @@
 #include "controls/ElPopBtn.h"
 
+#include <utility>
+
 #include "framework/Forms.h"
 #include "framework/Layout.h"
 
@@ -23,6 +25,12 @@ TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner)
     Font().SetColor(clBtnText);
     SetParentFont(true);
     CancelPullDownMessage();
+    FGlyph->OnChange = [this] { GlyphChanged(); };
+    for (TChangeLink* link :
+         {&FImagesLink, &FHotImagesLink, &FDownImagesLink, &FDisabledImagesLink})
+        link->OnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
+    FBackground.OnChange = [this] { ImageListChanged(&FBackground); };
+    FDownBackground.OnChange = [this] { ImageListChanged(&FDownBackground); };
 }
 
 TCustomElPopupButton::~TCustomElPopupButton() = default;
@@ -72,7 +80,157 @@ void TCustomElPopupButton::SetSpacing(int Value) {
 }
 
 void TCustomElPopupButton::SetNumGlyphs(int Value) {
-    FGlyph->SetNumGlyphs(Value > 4 ? 4 : Value);
+    FPendingNumGlyphs = Value > 4 ? 4 : Value;
+    if (IsLoading())
+        return;
+    FGlyph->SetNumGlyphs(FPendingNumGlyphs);
+    Invalidate();
+}
+
+void TCustomElPopupButton::SetGlyph(const TBitmap& Value) {
+    FGlyph->SetBitmap(Value);
+    FGlyph->DeriveNumGlyphs();
+    Invalidate();
+}
+
+void TCustomElPopupButton::SetIcon(HICON Value) {
+    FGlyph->SetIcon(Value ? CopyIcon(Value) : nullptr);
+}
+
+void TCustomElPopupButton::SetUseIcon(bool Value) {
+    if (Value == UseIcon())
+        return;
+    FGlyph->SetUseIcon(Value);
+    if (!UseImageList())
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetImageIndex(int Value) {
+    FGlyph->SetImageIndex(Value);
+    if (UseImageList() && FGlyph->ImageList())
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetUseImageList(bool Value) {
+    if (Value == UseImageList())
+        return;
+    FGlyph->SetUseImageList(Value);
+    if (!IsLoading())
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetImageList(TCustomImageList*& Field, TChangeLink& Link,
+                                        TCustomImageList* List) {
+    if (TCustomImageList* old = std::exchange(Field, List)) {
+        old->UnRegisterChanges(&Link);
+        // The same list may serve another look too.
+        if (old != FImages && old != FHotImages && old != FDownImages && old != FDisabledImages)
+            old->RemoveFreeNotification(this);
+    }
+    if (List) {
+        List->RegisterChanges(&Link);
+        List->FreeNotification(this);
+    }
+    UpdateGlyphImages();
+}
+
+void TCustomElPopupButton::SetImages(TCustomImageList* Value) {
+    if (Value == FImages)
+        return;
+    const bool hadNone = !FImages;
+    SetImageList(FImages, FImagesLink, Value);
+    if (!Value)
+        SetUseImageList(false);
+    else if (hadNone && !IsLoading())
+        SetUseImageList(true);
+    Invalidate();
+}
+
+void TCustomElPopupButton::SetHotImages(TCustomImageList* Value) {
+    if (Value == FHotImages)
+        return;
+    SetImageList(FHotImages, FHotImagesLink, Value);
+    if (FMouseInControl)
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetDownImages(TCustomImageList* Value) {
+    if (Value == FDownImages)
+        return;
+    SetImageList(FDownImages, FDownImagesLink, Value);
+    if (PressedLook())
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetDisabledImages(TCustomImageList* Value) {
+    if (Value == FDisabledImages)
+        return;
+    SetImageList(FDisabledImages, FDisabledImagesLink, Value);
+    if (!Enabled())
+        Invalidate();
+}
+
+void TCustomElPopupButton::SetBackgroundDrawBorder(bool Value) {
+    if (Value == FBackgroundDrawBorder)
+        return;
+    FBackgroundDrawBorder = Value;
+    if (!FBackground.Empty())
+        Invalidate();
+}
+
+void TCustomElPopupButton::UpdateGlyphImages() {
+    TCustomImageList* list = FImages;
+    if (!Enabled() && FDisabledImages)
+        list = FDisabledImages;
+    else if ((FMouseInControl || FDragging) && FHotImages)
+        list = FHotImages;
+    FGlyph->SetImageList(list);
+}
+
+bool TCustomElPopupButton::PressedLook() const {
+    return (FDown && FIsSwitch) || FState == TElButtonState::bsDown ||
+           FState == TElButtonState::bsExclusive;
+}
+
+void TCustomElPopupButton::GlyphChanged() {
+    // Pictures from an icon or image list are not the glyph's own to tell of.
+    if (!IsLoading() && !UseIcon() && !UseImageList())
+        Invalidate();
+}
+
+void TCustomElPopupButton::ImageListChanged(TObject* Sender) {
+    const bool background = Sender == &FBackground || (Sender == &FDownBackground && PressedLook());
+    const bool images = UseImageList() && (Sender == FImages || Sender == FGlyph->ImageList() ||
+                                           (Sender == FDisabledImages && !Enabled()) ||
+                                           (Sender == FDownImages && PressedLook()));
+    if (background || images)
+        Invalidate();
+}
+
+void TCustomElPopupButton::Notification(TComponent* AComponent, TOperation Operation) {
+    TElButtonControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove)
+        return;
+    if (AComponent == FImages)
+        SetImages(nullptr);
+    if (AComponent == FHotImages)
+        SetHotImages(nullptr);
+    if (AComponent == FDownImages)
+        SetDownImages(nullptr);
+    if (AComponent == FDisabledImages)
+        SetDisabledImages(nullptr);
+}
+
+void TCustomElPopupButton::Loaded() {
+    TElButtonControl::Loaded();
+    FGlyph->SetNumGlyphs(FPendingNumGlyphs); // 0: none in the layout
+    FGlyph->StateImage(Enabled() ? TElButtonState::bsUp : TElButtonState::bsDisabled);
+    if (FDown) {
+        // Now with its state, as if set at run time.
+        FDown = false;
+        SetDown(true);
+    }
+    Invalidate();
 }
 
 void TCustomElPopupButton::SetDefault(bool Value) {
@@ -257,12 +415,14 @@ void TCustomElPopupButton::MouseEnter() {
         } else
             FMouseInControl = true;
     }
+    UpdateGlyphImages();
     Invalidate();
 }
 
 void TCustomElPopupButton::MouseLeave() {
     FMouseInControl = false;
     FMouseInArrow = false;
+    UpdateGlyphImages();
     Invalidate();
 }
 
@@ -386,6 +546,9 @@ void TCustomElPopupButton::TellStateChange() {
 // ---------------------------------------------------------- notifications
 
 void TCustomElPopupButton::ApplyEnabled() {
+    // The picture of the new state is made ahead of the paint that shows it.
+    FGlyph->StateImage(Enabled() ? TElButtonState::bsUp : TElButtonState::bsDisabled);
+    UpdateGlyphImages();
     SyncHover();
     Invalidate();
 }
@@ -422,6 +585,7 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
         FState = TElButtonState::bsUp;
         FMouseInControl = false;
         FMouseInArrow = false;
+        UpdateGlyphImages();
         Invalidate();
         return;
     }
@@ -463,6 +627,34 @@ bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayou
         IntegerProperty<T>("Spacing", &T::SetSpacing),
         IntegerProperty<T>("NumGlyphs", &T::SetNumGlyphs),
         BooleanProperty<T>("UseImageList", &T::SetUseImageList),
+        // Pictures are resources of the module, as the window's background is.
+        TextProperty<T>("Glyph.Resource",
+                        [](T& B, const std::string& Name) {
+                            TBitmap picture;
+                            picture.LoadFromResource(Name);
+                            B.SetGlyph(picture);
+                        }),
+        TextProperty<T>("Icon.Resource",
+                        [](T& B, const std::string& Name) {
+                            TUniqueIcon icon(static_cast<HICON>(
+                                LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_ICON, 0, 0, 0)));
+                            if (!icon)
+                                throw Exception("Icon resource " + Name + " not found");
+                            B.SetIcon(icon.get());
+                        }),
+        BooleanProperty<T>("UseIcon", &T::SetUseIcon),
+        ComponentProperty<T, TCustomImageList>("Images", &T::SetImages),
+        ComponentProperty<T, TCustomImageList>("HotImages", &T::SetHotImages),
+        ComponentProperty<T, TCustomImageList>("DownImages", &T::SetDownImages),
+        ComponentProperty<T, TCustomImageList>("DisabledImages", &T::SetDisabledImages),
+        IntegerProperty<T>("ImageIndex", &T::SetImageIndex),
+        TextProperty<T>(
+            "Background.Resource",
+            [](T& B, const std::string& Name) { B.FBackground.LoadFromResource(Name); }),
+        TextProperty<T>(
+            "DownBackground.Resource",
+            [](T& B, const std::string& Name) { B.FDownBackground.LoadFromResource(Name); }),
+        BooleanProperty<T>("BackgroundDrawBorder", &T::SetBackgroundDrawBorder),
         BooleanProperty<T>("ShowGlyph", &T::SetShowGlyph),
         BooleanProperty<T>("ShowText", &T::SetShowText),
         BooleanProperty<T>("ShowFocus", &T::SetShowFocus),

@@ -28,11 +28,44 @@ public:
     void SetMargin(int Value);
     int Spacing() const { return FSpacing; }
     void SetSpacing(int Value);
-    // Kept by the glyph; values above 4 become 4.
+    // The picture: a strip of NumGlyphs state pictures side by side (up,
+    // disabled, down, held down), kept by the glyph. Setting it derives
+    // NumGlyphs from the strip's shape.
+    const TBitmap& Glyph() const { return FGlyph->Bitmap(); }
+    void SetGlyph(const TBitmap& Value);
+    // Kept by the glyph; values above 4 become 4. While the button is being
+    // loaded the number waits for the end, so it wins over the one derived
+    // from a Glyph that comes later.
     int NumGlyphs() const { return FGlyph->NumGlyphs(); }
     void SetNumGlyphs(int Value);
+    // An icon drawn in place of the picture when UseIcon; the glyph keeps a copy.
+    HICON Icon() const { return FGlyph->Icon(); }
+    void SetIcon(HICON Value);
+    bool UseIcon() const { return FGlyph->UseIcon(); }
+    void SetUseIcon(bool Value);
+    // Image lists for the normal, hot, pressed and disabled looks; picture
+    // ImageIndex of them is drawn when UseImageList. Setting Images turns
+    // UseImageList on (off when none).
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    TCustomImageList* HotImages() const { return FHotImages; }
+    void SetHotImages(TCustomImageList* Value);
+    TCustomImageList* DownImages() const { return FDownImages; }
+    void SetDownImages(TCustomImageList* Value);
+    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* Value);
+    int ImageIndex() const { return FGlyph->ImageIndex(); }
+    void SetImageIndex(int Value);
     bool UseImageList() const { return FGlyph->UseImageList(); }
-    void SetUseImageList(bool Value) { FGlyph->SetUseImageList(Value); }
+    void SetUseImageList(bool Value);
+    // Pictures stretched behind the button, instead of its colour: normal,
+    // and pressed. Frames are drawn over them only with BackgroundDrawBorder.
+    const TBitmap& Background() const { return FBackground; }
+    void SetBackground(const TBitmap& Value) { FBackground.Assign(Value); }
+    const TBitmap& DownBackground() const { return FDownBackground; }
+    void SetDownBackground(const TBitmap& Value) { FDownBackground.Assign(Value); }
+    bool BackgroundDrawBorder() const { return FBackgroundDrawBorder; }
+    void SetBackgroundDrawBorder(bool Value);
     bool ShowGlyph() const { return FShowGlyph; }
     void SetShowGlyph(bool Value) { SetAndRepaint(FShowGlyph, Value); }
     bool ShowText() const { return FShowText; }
@@ -71,6 +104,9 @@ public:
 
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+    // Applies what waited for the end of loading: NumGlyphs, Down, the
+    // picture of the enabled state.
+    void Loaded() override;
     // Every change of the button's state asks for a repaint; screen readers
     // hear of the changes to what they are told from here.
     void Invalidate() override;
@@ -117,6 +153,8 @@ protected:
     // Space presses and releases, Enter clicks, Escape goes to the form.
     bool KeyDown(WORD Key, TShiftState Shift) override;
     bool KeyUp(WORD Key, TShiftState Shift) override;
+    // An image list the button uses goes: the button lets go of it.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     // Painting in layers; the hyperlink button changes some of them.
     struct TPaintState {
@@ -125,9 +163,15 @@ protected:
         bool Pressed = false, Hot = false, Focused = false;
         POINT PressedOffset{0, 0};
         TElButtonState GlyphState = TElButtonState::bsUp;
+        // The image list drawn from in place of the glyph's own, for this paint.
+        TCustomImageList* Images = nullptr;
     };
     virtual POINT PressedShift(const TPaintState& S) const;
-    virtual TElButtonState GlyphStateFor() const { return FState; }
+    // A pressed button draws from DownImages, when it has them.
+    virtual TCustomImageList* PaintImages(const TPaintState& S) const;
+    // The state whose picture is drawn: a picture from DisabledImages is
+    // drawn as it is, not made disabled once more.
+    virtual TElButtonState GlyphStateFor(const TPaintState& S) const;
     // The caption font of this paint; Owner keeps a font made just for it.
     virtual HFONT CaptionFont(const TPaintState& S, TUniqueFont& Owner);
     // Where the dotted focus rectangle goes.
@@ -137,6 +181,9 @@ protected:
     RECT ContentRect() const;
     // What the glyph is asked to lay out and draw for this paint.
     TElGlyphRequest GlyphRequest(const TPaintState& S) const;
+    // What lies behind the frames and the content: the parent beneath a
+    // transparent button, else the background picture or the colour.
+    void PaintBackground(HDC DC, const RECT& Client);
     void PaintParentBeneath(HDC DC);
 
     bool Inside(int X, int Y) const;
@@ -178,6 +225,25 @@ private:
     int FModalResult = 0;
     bool FThinFrame = false, FOldStyled = false, FDrawDefaultFrame = false;
     bool FShadowFollowsColor = true;
+    TCustomImageList* FImages = nullptr;
+    TCustomImageList* FHotImages = nullptr;
+    TCustomImageList* FDownImages = nullptr;
+    TCustomImageList* FDisabledImages = nullptr;
+    TChangeLink FImagesLink, FHotImagesLink, FDownImagesLink, FDisabledImagesLink;
+    TBitmap FBackground, FDownBackground;
+    bool FBackgroundDrawBorder = false;
+    int FPendingNumGlyphs = 0; // NumGlyphs of a layout, applied when loaded
+
+    // Refers to List through Field, told of its changes by Link.
+    void SetImageList(TCustomImageList*& Field, TChangeLink& Link, TCustomImageList* List);
+    // The list the glyph draws from as things stand: DisabledImages while
+    // disabled, HotImages under the pointer (or while held), else Images;
+    // each only when set.
+    void UpdateGlyphImages();
+    // Held down or pressed: the look DownImages and DownBackground are for.
+    bool PressedLook() const;
+    void GlyphChanged();
+    void ImageListChanged(TObject* Sender);
     // Screen readers hear of a change of the state they are told.
     void TellStateChange();
     long FToldState = 0;

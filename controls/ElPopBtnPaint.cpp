@@ -20,11 +20,48 @@ void TCustomElPopupButton::PaintParentBeneath(HDC DC) {
     Parent()->PaintRectTo(DC, POINT{Left(), Top()});
 }
 
+void TCustomElPopupButton::PaintBackground(HDC DC, const RECT& Client) {
+    if (Transparent() && Parent()) {
+        PaintParentBeneath(DC);
+        return;
+    }
+    // A switch held down shows DownBackground even when it has none.
+    const TBitmap& picture = (FDown && IsSwitch()) || (PressedLook() && !FDownBackground.Empty())
+                                 ? FDownBackground
+                                 : FBackground;
+    // The picture's last row and column are left out of the stretch.
+    const bool drawn = !FBackground.Empty() && picture.Width() > 1 && picture.Height() > 1;
+    // Only a picture that is not the button's size covers it all when
+    // stretched; one the button's size is drawn over the colour.
+    if (!drawn || (FBackground.Width() == Client.right && FBackground.Height() == Client.bottom))
+        TCanvas(DC).FillRect(Client, Color());
+    if (!drawn)
+        return;
+    TBitmapReader source(picture.Handle());
+    const int mode = SetStretchBltMode(DC, COLORONCOLOR);
+    StretchBlt(DC, 0, 0, Client.right, Client.bottom, source.DC(), 0, 0, picture.Width() - 1,
+               picture.Height() - 1, SRCCOPY);
+    SetStretchBltMode(DC, mode);
+}
+
 POINT TCustomElPopupButton::PressedShift(const TPaintState& S) const {
     // A button drawn from neither an image list nor an icon is not shifted.
-    if (S.Pressed && (FState == TElButtonState::bsExclusive || UseImageList()))
+    const bool ownDownImages = UseImageList() && (!FDownImages || FDownImages == FImages);
+    if (S.Pressed && (FState == TElButtonState::bsExclusive || ownDownImages || UseIcon()))
         return {1, 1};
     return {0, 0};
+}
+
+TCustomImageList* TCustomElPopupButton::PaintImages(const TPaintState& S) const {
+    return S.Pressed ? FDownImages : nullptr;
+}
+
+TElButtonState TCustomElPopupButton::GlyphStateFor(const TPaintState& S) const {
+    const TCustomImageList* list = S.Images ? S.Images : FGlyph->ImageList();
+    if (FState == TElButtonState::bsDisabled && UseImageList() && FDisabledImages &&
+        list == FDisabledImages)
+        return TElButtonState::bsUp;
+    return FState;
 }
 
 HFONT TCustomElPopupButton::CaptionFont(const TPaintState&, TUniqueFont&) {
@@ -80,7 +117,8 @@ TElGlyphRequest TCustomElPopupButton::GlyphRequest(const TPaintState& S) const {
             .TextDrawType = TextDrawType(),
             .Color = Color(),
             .Theme = Theme(),
-            .UseThemeText = ParentFont() && Theme() != nullptr};
+            .UseThemeText = ParentFont() && Theme() != nullptr,
+            .Images = S.Images};
 }
 
 void TCustomElPopupButton::Paint() {
@@ -98,15 +136,14 @@ void TCustomElPopupButton::Paint() {
     s.R = client;
     TColor shadowFace = ShadowFollowsColor() ? Color() : clBtnFace;
 
-    if (Transparent() && Parent())
-        PaintParentBeneath(b);
-    else
-        TCanvas(b).FillRect(s.R, Color());
+    PaintBackground(b, client);
 
     s.Pressed = (FDown && IsSwitch()) || FState == TElButtonState::bsDown ||
                 FState == TElButtonState::bsExclusive;
     s.Hot = FMouseInControl || FMouseInArrow;
     s.Focused = HandleAllocated() && GetFocus() == Handle();
+    // Frames are drawn over a background picture only when asked to.
+    const bool frames = ShowBorder() && (FBackground.Empty() || FBackgroundDrawBorder);
     auto moneyFlatColour = [&](bool Pressed) {
         return Pressed                                         ? MoneyFlatDownColor()
                : s.Hot && FState != TElButtonState::bsDisabled ? MoneyFlatActiveColor()
@@ -129,9 +166,9 @@ void TCustomElPopupButton::Paint() {
         if (MoneyFlat())
             FrameInColour(b, s.R, moneyFlatColour(s.Pressed));
         else if ((s.Pressed || (s.Hot && FState != TElButtonState::bsDisabled) || s.Focused) &&
-                 ShowBorder())
+                 frames)
             DrawButtonFrame(b, s.R, false, s.Pressed, shadowFace, ThinFrame());
-    } else if (ShowBorder()) {
+    } else if (frames) {
         if (MoneyFlat())
             FrameInColour(b, s.R, moneyFlatColour(s.Pressed));
         else {
@@ -147,17 +184,18 @@ void TCustomElPopupButton::Paint() {
             InflateRect(&arrow, 0, -1);
         bool arrowPressed =
             FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown;
-        if (ShowBorder() && MoneyFlat())
+        if (frames && MoneyFlat())
             FrameInColour(b, arrow, moneyFlatColour(arrowPressed));
-        else if (ShowBorder() && (!Flat() || s.Hot || FState == TElButtonState::bsExclusive ||
-                                  FState == TElButtonState::bsArrowDown))
+        else if (frames && (!Flat() || s.Hot || FState == TElButtonState::bsExclusive ||
+                            FState == TElButtonState::bsArrowDown))
             DrawButtonFrame(b, arrow, (FMouseInArrow || OldStyled()) && !ThinFrame() && !FDown,
                             arrowPressed, shadowFace, ThinFrame());
         DrawArrow(b, arrow, Font().Color(), FState != TElButtonState::bsDisabled);
     }
 
     s.PressedOffset = PressedShift(s);
-    s.GlyphState = GlyphStateFor();
+    s.Images = PaintImages(s);
+    s.GlyphState = GlyphStateFor(s);
     s.R = ContentRect();
 
     TUniqueFont madeFont;

@@ -21,6 +21,13 @@ protected:
     const char* ClassName() const override { return "TVESKHyperGraphicButton"; }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     POINT PressedShift(const TPaintState& S) const override;
+    // A link keeps its pictures when pressed.
+    TCustomImageList* PaintImages(const TPaintState&) const override { return nullptr; }
+    // Disabled with DisabledImages set, a link draws its picture as it is,
+    // whatever list that picture comes from.
+    TElButtonState GlyphStateFor(const TPaintState&) const override {
+        return State() == bsDisabled && DisabledImages() ? bsUp : State();
+    }
     HFONT CaptionFont(const TPaintState& S, TUniqueFont& Owner) override;
     // Around the caption, not the button's edges.
     RECT FocusRect(const TPaintState&, const RECT& TextBounds) const override { return TextBounds; }

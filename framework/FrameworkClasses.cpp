@@ -1,6 +1,7 @@
 #include "framework/FrameworkClasses.h"
 
 #include "framework/ExtCtrls.h"
+#include "framework/ImgList.h"
 #include "framework/Layout.h"
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
@@ -8,6 +9,7 @@
 void RegisterFrameworkClasses() {
     RegisterComponentClass<TPanel>("TPanel");
     RegisterComponentClass<TImage>("TImage");
+    RegisterComponentClass<TImageList>("TImageList");
     RegisterComponentClass<TLabel>("TLabel");
     RegisterComponentClass<TPopupMenu>("TPopupMenu");
     RegisterComponentClass<TMenuItem>("TMenuItem");

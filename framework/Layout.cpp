@@ -35,11 +35,34 @@ public:
         ReadBody(FRoot);
         if (FTok.kind != Token::End)
             Fail("text after the end of the layout");
+        ResolveComponents();
         for (TComponent* c : FLoaded)
             c->Loaded();
     }
 
 private:
+    // A reference to a component by name, applied once every component exists.
+    struct Reference {
+        int line;
+        std::string name;
+        std::function<void(TComponent*)> apply;
+    };
+
+    void ResolveComponents() {
+        for (Reference& r : FReferences) {
+            TComponent* c = SameText(r.name, FRoot->Name()) ? FRoot : FRoot->FindComponent(r.name);
+            if (!c)
+                Fail(r.line, "unknown component " + r.name);
+            try {
+                r.apply(c);
+            } catch (const ELayoutError&) {
+                throw;
+            } catch (const Exception& e) {
+                Fail(r.line, e.Message());
+            }
+        }
+    }
+
     [[noreturn]] void Fail(const std::string& what) { Fail(FTok.line, what); }
     [[noreturn]] void Fail(int line, const std::string& what) { throw ELayoutError(line, what); }
 
@@ -132,7 +155,12 @@ private:
                 Fail(line, "unknown event handler " + ident);
             return TLayoutValue::Method(ident, *handler);
         }
-        return TLayoutValue::Identifier(ident);
+        TLayoutValue value = TLayoutValue::Identifier(ident);
+        value.SetDeferral(
+            [this, line](const std::string& Name, std::function<void(TComponent*)> Apply) {
+                FReferences.push_back({line, Name, std::move(Apply)});
+            });
+        return value;
     }
 
     bool IsName(const char* word) const {
@@ -225,6 +253,7 @@ private:
     int FLine = 1;
     Token FTok;
     std::vector<TComponent*> FLoaded;
+    std::vector<Reference> FReferences;
 };
 
 } // namespace
@@ -295,6 +324,12 @@ const std::vector<std::string>& TLayoutValue::AsSet() const {
     if (FKind != Kind::Set)
         throw Exception("Set property value expected");
     return FItems;
+}
+
+void TLayoutValue::ResolveComponent(std::function<void(TComponent*)> Apply) const {
+    if (FKind != Kind::Identifier || !FDeferral)
+        throw Exception("Component name expected");
+    FDeferral(FText, std::move(Apply));
 }
 
 bool TLayoutValue::Contains(const std::string& Item) const {

@@ -53,6 +53,10 @@ public:
     bool AsBoolean() const;
     const std::vector<std::string>& AsSet() const;
     bool Contains(const std::string& Item) const; // for sets, ignoring case
+    // An identifier naming a component of the layout: Apply receives that
+    // component once the whole layout is read, so it may come later in the
+    // layout; a name no component has is an error on the value's line.
+    void ResolveComponent(std::function<void(TComponent* Found)> Apply) const;
     template <class F> F AsMethod() const {
         if (FKind == Kind::Method)
             if (auto f = std::any_cast<F>(&FMethod))
@@ -60,12 +64,18 @@ public:
         throw Exception("Event handler " + FText + " does not fit its event");
     }
 
+    // How the reader keeps ResolveComponent's requests until the end.
+    using TDeferral =
+        std::function<void(const std::string& Name, std::function<void(TComponent*)> Apply)>;
+    void SetDeferral(TDeferral Deferral) { FDeferral = std::move(Deferral); }
+
 private:
     Kind FKind = Kind::Integer;
     long long FInt = 0;
     std::string FText;
     std::vector<std::string> FItems;
     std::any FMethod;
+    TDeferral FDeferral;
 };
 
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
@@ -161,6 +171,19 @@ template <class T, class E, class S>
 TLayoutProperty<T> FlagsProperty(const char* Name, S Set, TIdentTable<E> Idents) {
     return {Name, [Set, Idents](T& Target, const TLayoutValue& V) {
                 std::invoke(Set, Target, IdentsToSet(V, Idents));
+            }};
+}
+// Another component of the layout, named by its identifier, of class C; the
+// setter receives it once the whole layout is read.
+template <class T, class C, class S> TLayoutProperty<T> ComponentProperty(const char* Name, S Set) {
+    return {Name, [Set, Name](T& Target, const TLayoutValue& V) {
+                V.ResolveComponent([&Target, Set, Name](TComponent* Found) {
+                    auto* c = dynamic_cast<C*>(Found);
+                    if (!c)
+                        throw Exception("Component " + Found->Name() + " cannot be the " + Name +
+                                        " of " + Target.Name());
+                    std::invoke(Set, Target, c);
+                });
             }};
 }
 // An event: the root's handler of the name the layout gives goes to Field.

@@ -179,7 +179,7 @@ TEST(ElButtonGlyph, TallGlyphIsScaledDown) {
     glyph.SetUseIcon(true);
     TElContentLayout l = Place(glyph, canvas.DC(), {.Caption = "", .Client = {0, 0, 100, 20}});
     EXPECT_TRUE(glyph.Stretched());
-    EXPECT_EQ(glyph.StretchSize().cx, 36); // MulDiv(40, 18, 20)
+    EXPECT_EQ(glyph.StretchSize().cx, 18); // in proportion: MulDiv(40, 18, 40)
     EXPECT_EQ(glyph.StretchSize().cy, 18);
     EXPECT_EQ(l.GlyphPos.y, 1);
 

@@ -97,16 +97,16 @@ TEST(ElButtonPicture, TallPictureIsScaledIntoTheRectangle) {
     TPixelCanvas canvas(60, 20, Paper);
     TElContentLayout l = glyph.CalcLayout(canvas.DC(), {.Client = {0, 0, 60, 20}});
     ASSERT_TRUE(glyph.Stretched());
-    EXPECT_EQ(glyph.StretchSize().cx, 36); // MulDiv(40, 18, 20)
+    EXPECT_EQ(glyph.StretchSize().cx, 18); // in proportion
     EXPECT_EQ(glyph.StretchSize().cy, 18);
     glyph.DrawImage(canvas.DC(), l.GlyphPos, bsUp, true, clBtnFace);
     const POINT p = l.GlyphPos;
-    EXPECT_EQ(canvas.Pixel(p.x + 18, p.y + 9), RGB(200, 0, 0));
+    EXPECT_EQ(canvas.Pixel(p.x + 9, p.y + 9), RGB(200, 0, 0));
     EXPECT_EQ(canvas.Pixel(p.x, p.y), Paper); // the keyed frame, scaled
-    EXPECT_EQ(canvas.Pixel(p.x + 35, p.y + 17), Paper);
+    EXPECT_EQ(canvas.Pixel(p.x + 17, p.y + 17), Paper);
     for (int y = 0; y < 20; ++y) { // nothing beyond the scaled rectangle
         EXPECT_EQ(canvas.Pixel(p.x - 1, y), Paper);
-        EXPECT_EQ(canvas.Pixel(p.x + 36, y), Paper);
+        EXPECT_EQ(canvas.Pixel(p.x + 18, y), Paper);
     }
     for (int x = 0; x < 60; ++x)
         EXPECT_EQ(canvas.Pixel(x, p.y + 18), Paper);
