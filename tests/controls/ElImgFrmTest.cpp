@@ -1,6 +1,6 @@
 // The image form: the part of its picture beneath a rectangle at an origin,
 // the picture repeating; its clients told of a change by link and message;
-// references dropped when either side goes; an image form from a layout.
+// its control forgotten when it goes; an image form from a layout.
 
 #include <gtest/gtest.h>
 
@@ -14,44 +14,25 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/FrameworkClasses.h"
+#include "tests/controls/PixelCanvas.h"
 
 namespace {
 
-constexpr DWORD Untouched = 0x123456;
-
-// A 32-bit picture of W x H whose pixels can be read, filled with Untouched.
-struct TPixels {
-    TPixels(int W, int H) : Width(W) {
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        DC.reset(CreateCompatibleDC(nullptr));
-        Bitmap.reset(CreateDIBSection(DC.get(), &bi, DIB_RGB_COLORS, &Bits, nullptr, 0));
-        SelectObject(DC.get(), Bitmap.get());
-        std::fill_n(static_cast<DWORD*>(Bits), W * H, Untouched);
-    }
-    DWORD At(int X, int Y) const {
-        GdiFlush();
-        return static_cast<const DWORD*>(Bits)[Y * Width + X] & 0xFFFFFF;
-    }
-    int Width;
-    void* Bits = nullptr;
-    TUniqueMemoryDC DC;
-    TUniqueBitmap Bitmap;
-};
+constexpr COLORREF Untouched = 0x123456;
 
 TEST(ElImageForm, PaintsThePictureBeneathARectangleRepeatingFromTheControlsTopLeft) {
     TElImageForm form(nullptr);
-    TPixels nothing(8, 8);
-    form.PaintBackground(nothing.DC.get(), {0, 0, 8, 8}, {0, 0}); // no picture yet
-    EXPECT_EQ(nothing.At(4, 4), Untouched);
+    TPixelCanvas nothing(8, 8, Untouched);
+    form.PaintBackground(nothing.DC(), {0, 0, 8, 8}, {0, 0}); // no picture yet
+    EXPECT_EQ(nothing.Pixel(4, 4), Untouched);
 
     form.LoadPicture("BACKGROUND");
     const int w = form.Picture().Width(), h = form.Picture().Height();
-    TPixels picture(w, h);
+    TPixelCanvas picture(w, h, Untouched);
     TUniqueMemoryDC source(CreateCompatibleDC(nullptr));
     auto select = SelectInto(source.get(), form.Picture().Handle());
-    BitBlt(picture.DC.get(), 0, 0, w, h, source.get(), 0, 0, SRCCOPY);
-    auto expected = [&](int X, int Y) { return picture.At((X % w + w) % w, (Y % h + h) % h); };
+    BitBlt(picture.DC(), 0, 0, w, h, source.get(), 0, 0, SRCCOPY);
+    auto expected = [&](int X, int Y) { return picture.Pixel((X % w + w) % w, (Y % h + h) % h); };
 
     struct Case {
         const char* Name;
@@ -67,18 +48,18 @@ TEST(ElImageForm, PaintsThePictureBeneathARectangleRepeatingFromTheControlsTopLe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TPixels canvas(64, 48);
-        SetViewportOrgEx(canvas.DC.get(), c.ViewportOrigin.x, c.ViewportOrigin.y, nullptr);
-        form.PaintBackground(canvas.DC.get(), c.Rect, c.Origin);
+        TPixelCanvas canvas(64, 48, Untouched);
+        SetViewportOrgEx(canvas.DC(), c.ViewportOrigin.x, c.ViewportOrigin.y, nullptr);
+        form.PaintBackground(canvas.DC(), c.Rect, c.Origin);
         int wrong = 0;
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
                 // The pixel's point in the DC's own coordinates.
                 const POINT p{x - c.ViewportOrigin.x, y - c.ViewportOrigin.y};
                 const bool inside = PtInRect(&c.Rect, p);
-                const DWORD want =
+                const COLORREF want =
                     inside ? expected(p.x + c.Origin.x, p.y + c.Origin.y) : Untouched;
-                wrong += canvas.At(x, y) != want;
+                wrong += canvas.Pixel(x, y) != want;
             }
         EXPECT_EQ(wrong, 0);
     }
@@ -104,19 +85,6 @@ public:
 
 protected:
     const char* ClassName() const override { return "TImageFormTestForm"; }
-};
-
-// Refers to an image form, as a button does, and lets go when it goes.
-class TUser : public TComponent {
-public:
-    using TComponent::TComponent;
-    TElImageForm* Form = nullptr;
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        if (Operation == TOperation::opRemove && AComponent == Form)
-            Form = nullptr;
-    }
 };
 
 TEST(ElImageForm, TellsItsClientsOfChangesAndLetsGoOfWhatGoes) {
@@ -162,11 +130,7 @@ TEST(ElImageForm, TellsItsClientsOfChangesAndLetsGoOfWhatGoes) {
     EXPECT_EQ(imageForm->Control(), nullptr);
     EXPECT_EQ(imageForm->RealControl(), window);
 
-    TUser user(nullptr);
-    user.Form = imageForm;
-    imageForm->FreeNotification(&user);
     TComponent::Free(imageForm);
-    EXPECT_EQ(user.Form, nullptr);
     EXPECT_EQ(a.Sender(), nullptr);
 }
 

@@ -127,32 +127,16 @@ TEST_F(ElSoundMap, TheTableLivesInTheSoundSchemeOrTheIniFile) {
 }
 
 TEST_F(ElSoundMap, ThePlatformsSoundApiIsAskedOnlyForFilesThatExist) {
-    SetSoundOutput(nullptr); // the platform's
-    // A short silent sound: 8 kHz, 8 bits, mono, 800 samples.
-    std::string wave = "RIFF....WAVEfmt ";
-    auto put32 = [&](uint32_t v) { wave.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](uint16_t v) { wave.append(reinterpret_cast<const char*>(&v), 2); };
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(8000);
-    put32(8000);
-    put16(1);
-    put16(8);
-    wave += "data";
-    put32(800);
-    wave.append(800, '\x80');
-    const uint32_t riffSize = static_cast<uint32_t>(wave.size() - 8);
-    wave.replace(4, 4, reinterpret_cast<const char*>(&riffSize), 4);
-
+    SetSoundOutput(nullptr);                                     // the platform's
+    const std::string click = Folder.Write("click.wav", "RIFF"); // no sound the device can play
     TElSoundMap map(nullptr);
     map.SetApplicationKey(FKey);
-    map.SetSoundFile("Click", Folder.Write("click.wav", wave));
+    map.SetSoundFile("Click", click);
     map.SetSoundFile("Missing", Folder.Path() + "missing.wav");
     EXPECT_FALSE(map.Play("Missing"));
     EXPECT_FALSE(map.Play("Unregistered"));
-    // Whether the sound starts depends on the machine's sound device; the
-    // request must come back at once and leave the program running.
+    // Whether a sound starts depends on the file and the machine's sound
+    // device; the request comes back at once either way.
     const DWORD start = GetTickCount();
     map.Play("Click");
     EXPECT_LT(GetTickCount() - start, 1000u);

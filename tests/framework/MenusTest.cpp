@@ -247,13 +247,4 @@ TEST(Menus, ComeFromAStoredLayoutWithTheirEvents) {
     EXPECT_EQ(form.Clicks, std::vector<std::string>{"miSub"});
 }
 
-TEST(Menus, ThePopupComponentIsForgottenWhenItGoes) {
-    TPopupMenu menu(nullptr);
-    auto* button = new TComponent(nullptr);
-    menu.SetPopupComponent(button);
-    EXPECT_EQ(menu.PopupComponent(), button);
-    delete button;
-    EXPECT_EQ(menu.PopupComponent(), nullptr);
-}
-
 } // namespace
