@@ -1,21 +1,71 @@
 #include "core/Handles.h"
 
+#include <algorithm>
+
+namespace {
+
+// Makes a memory DC with a bitmap of Width x Height in the screen's format
+// selected; false, with nothing changed, when they cannot be made.
+bool MakeBuffer(TUniqueMemoryDC& DC, TUniqueBitmap& Bitmap, std::optional<TSelectScope>& Selection,
+                int Width, int Height) {
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
+    TUniqueBitmap bitmap(dc ? CreateCompatibleBitmap(screen.get(), Width, Height) : nullptr);
+    if (!bitmap)
+        return false;
+    Selection.reset(); // the old bitmap is let go before it is freed
+    DC = std::move(dc);
+    Bitmap = std::move(bitmap);
+    Selection.emplace(DC.get(), Bitmap.get());
+    return true;
+}
+
+// The picture kept for the double buffers of the user-interface thread, the
+// only one that paints.
+struct TKeptBuffer {
+    TUniqueMemoryDC DC;
+    TUniqueBitmap Bitmap;
+    std::optional<TSelectScope> Selection;
+    SIZE Size{0, 0};
+    bool InUse = false;
+};
+
+TKeptBuffer& KeptBuffer() {
+    static TKeptBuffer kept;
+    return kept;
+}
+
+} // namespace
+
 TDoubleBuffer::TDoubleBuffer(HDC Target, const RECT& Area) : FTarget(Target), FArea(Area) {
     const int width = Area.right - Area.left, height = Area.bottom - Area.top;
-    FMemory.reset(CreateCompatibleDC(Target));
-    if (!FMemory || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return;
-    FBitmap.reset(CreateCompatibleBitmap(Target, width, height));
-    if (!FBitmap)
+    TKeptBuffer& kept = KeptBuffer();
+    if (!kept.InUse) {
+        const int w = std::max<int>(kept.Size.cx, width), h = std::max<int>(kept.Size.cy, height);
+        if ((w > kept.Size.cx || h > kept.Size.cy) &&
+            MakeBuffer(kept.DC, kept.Bitmap, kept.Selection, w, h))
+            kept.Size = {w, h};
+        if (kept.Size.cx >= width && kept.Size.cy >= height) {
+            kept.InUse = FShared = true;
+            FDC = kept.DC.get();
+        }
+    }
+    if (!FDC && MakeBuffer(FOwnDC, FOwnBitmap, FOwnSelection, width, height))
+        FDC = FOwnDC.get();
+    if (!FDC)
         return;
-    FOldBitmap = SelectObject(FMemory.get(), FBitmap.get());
-    SetViewportOrgEx(FMemory.get(), -Area.left, -Area.top, nullptr);
+    FSavedState = SaveDC(FDC);
+    SetViewportOrgEx(FDC, -Area.left, -Area.top, nullptr);
 }
 
 TDoubleBuffer::~TDoubleBuffer() {
-    if (!FBitmap)
+    if (!FDC)
         return;
-    BitBlt(FTarget, FArea.left, FArea.top, FArea.right - FArea.left, FArea.bottom - FArea.top,
-           FMemory.get(), FArea.left, FArea.top, SRCCOPY);
-    SelectObject(FMemory.get(), FOldBitmap);
+    BitBlt(FTarget, FArea.left, FArea.top, FArea.right - FArea.left, FArea.bottom - FArea.top, FDC,
+           FArea.left, FArea.top, SRCCOPY);
+    RestoreDC(FDC, FSavedState);
+    if (FShared)
+        KeptBuffer().InUse = false;
 }

@@ -66,35 +66,50 @@ void TImage::SetStretch(bool Value) {
     Invalidate();
 }
 
-HBITMAP TImage::StretchedPicture() {
-    if (FStretched && FStretchedSize.cx == Width() && FStretchedSize.cy == Height())
-        return FStretched.get();
+HDC TImage::StretchedPicture() {
+    if (FStretchedDC && FStretchedSize.cx == Width() && FStretchedSize.cy == Height())
+        return FStretchedDC.get();
+    DropStretchedPicture();
     // In the screen's format, whatever DC the paint at hand goes to.
     TUniqueWindowDC screen = ClientDC(nullptr);
+    FStretchedDC.reset(CreateCompatibleDC(screen.get()));
     FStretched.reset(CreateCompatibleBitmap(screen.get(), Width(), Height()));
+    if (!FStretchedDC || !FStretched) {
+        DropStretchedPicture();
+        return nullptr;
+    }
+    FStretchedSelection.emplace(FStretchedDC.get(), FStretched.get());
     FStretchedSize = {Width(), Height()};
     TUniqueMemoryDC source(CreateCompatibleDC(screen.get()));
-    TUniqueMemoryDC target(CreateCompatibleDC(screen.get()));
     TSelectScope selectSource(source.get(), FPicture.Handle());
-    TSelectScope selectTarget(target.get(), FStretched.get());
     // Rows or columns repeated rather than blended: the picture is stretched
     // by a few pixels at most, and blending would cost the first paint
     // several milliseconds.
-    SetStretchBltMode(target.get(), COLORONCOLOR);
-    StretchBlt(target.get(), 0, 0, Width(), Height(), source.get(), 0, 0, FPicture.Width(),
+    SetStretchBltMode(FStretchedDC.get(), COLORONCOLOR);
+    StretchBlt(FStretchedDC.get(), 0, 0, Width(), Height(), source.get(), 0, 0, FPicture.Width(),
                FPicture.Height(), SRCCOPY);
-    return FStretched.get();
+    return FStretchedDC.get();
+}
+
+void TImage::DropStretchedPicture() {
+    FStretchedSelection.reset(); // the bitmap is let go before it is freed
+    FStretched.reset();
+    FStretchedDC.reset();
 }
 
 void TImage::Paint() {
     if (FPicture.Empty())
         return;
     HDC dc = Canvas().Handle();
-    TUniqueMemoryDC source(CreateCompatibleDC(dc));
-    TSelectScope select(source.get(), FStretch ? StretchedPicture() : FPicture.Handle());
     // Only what the clipping leaves visible is copied.
-    BitBlt(dc, 0, 0, FStretch ? Width() : FPicture.Width(), FStretch ? Height() : FPicture.Height(),
-           source.get(), 0, 0, SRCCOPY);
+    if (FStretch) {
+        if (HDC picture = StretchedPicture())
+            BitBlt(dc, 0, 0, Width(), Height(), picture, 0, 0, SRCCOPY);
+        return;
+    }
+    TUniqueMemoryDC source(CreateCompatibleDC(dc));
+    TSelectScope select(source.get(), FPicture.Handle());
+    BitBlt(dc, 0, 0, FPicture.Width(), FPicture.Height(), source.get(), 0, 0, SRCCOPY);
 }
 
 bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
@@ -102,7 +117,7 @@ bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value)
         TextProperty<TImage>("Picture.Resource",
                              [](TImage& I, const std::string& Name) {
                                  I.FPicture.LoadFromResource(Name);
-                                 I.FStretched.reset();
+                                 I.DropStretchedPicture();
                                  I.Invalidate();
                              }),
         BooleanProperty<TImage>("Stretch", &TImage::SetStretch),

@@ -40,13 +40,17 @@ protected:
     void Paint() override;
 
 private:
-    // The picture stretched to the control's size: made by the first paint
-    // that needs it, so every later paint, the buttons' backgrounds above
-    // all, only copies the part it shows.
-    HBITMAP StretchedPicture();
+    // The picture stretched to the control's size, on a memory DC of its own:
+    // made by the first paint that needs it, so every later paint, the
+    // buttons' backgrounds above all, only copies the part it shows. nullptr
+    // when it cannot be made.
+    HDC StretchedPicture();
+    void DropStretchedPicture();
 
     TBitmap FPicture;
     bool FStretch = false;
+    TUniqueMemoryDC FStretchedDC;
     TUniqueBitmap FStretched;
+    std::optional<TSelectScope> FStretchedSelection;
     SIZE FStretchedSize{0, 0};
 };

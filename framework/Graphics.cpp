@@ -1,6 +1,8 @@
 #include "framework/Graphics.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "framework/Layout.h"
 
@@ -106,19 +108,40 @@ void TFont::Changed() {
         OnChange();
 }
 
+namespace {
+// The font objects in use, each with what it was made from; one goes when
+// the last font using it changes or goes.
+struct TSharedFont {
+    LOGFONTA Made;
+    std::weak_ptr<const TUniqueFont> Object;
+};
+std::vector<TSharedFont>& SharedFonts() {
+    static std::vector<TSharedFont> fonts;
+    return fonts;
+}
+} // namespace
+
 HFONT TFont::Handle() const {
-    if (!FHandle) {
-        LOGFONTA lf{};
-        lf.lfHeight = FHeight;
-        lf.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
-        lf.lfItalic = (FStyle & fsItalic) != 0;
-        lf.lfUnderline = (FStyle & fsUnderline) != 0;
-        lf.lfStrikeOut = (FStyle & fsStrikeOut) != 0;
-        lf.lfCharSet = FCharset;
-        lstrcpynA(lf.lfFaceName, FName.c_str(), LF_FACESIZE);
-        FHandle.reset(CreateFontIndirectA(&lf));
-    }
-    return FHandle.get();
+    if (FHandle)
+        return FHandle->get();
+    LOGFONTA lf{};
+    lf.lfHeight = FHeight;
+    lf.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (FStyle & fsItalic) != 0;
+    lf.lfUnderline = (FStyle & fsUnderline) != 0;
+    lf.lfStrikeOut = (FStyle & fsStrikeOut) != 0;
+    lf.lfCharSet = FCharset;
+    lstrcpynA(lf.lfFaceName, FName.c_str(), LF_FACESIZE);
+    std::vector<TSharedFont>& fonts = SharedFonts();
+    std::erase_if(fonts, [](const TSharedFont& f) { return f.Object.expired(); });
+    for (const TSharedFont& f : fonts)
+        if (std::memcmp(&f.Made, &lf, sizeof lf) == 0) {
+            FHandle = f.Object.lock();
+            return FHandle->get();
+        }
+    FHandle = std::make_shared<const TUniqueFont>(CreateFontIndirectA(&lf));
+    fonts.push_back({lf, FHandle});
+    return FHandle->get();
 }
 
 void TCanvas::FillRect(const RECT& r, TColor Color) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,8 @@ public:
     bool SetProperty(const std::string& SubName, const TLayoutValue& Value);
 
     // The font object, made on first use and kept until the font changes.
+    // Fonts of the same face, height, style and character set share one: a
+    // window's labels and buttons need a few, not one each.
     HFONT Handle() const;
 
     std::function<void()> OnChange;
@@ -72,7 +75,7 @@ private:
     TColor FColor = clWindowText;
     unsigned FStyle = 0;
     BYTE FCharset = DEFAULT_CHARSET;
-    mutable TUniqueFont FHandle;
+    mutable std::shared_ptr<const TUniqueFont> FHandle;
 };
 
 // Drawing on a device context that someone else owns.

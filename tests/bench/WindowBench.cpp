@@ -1,6 +1,8 @@
 // WindowBench: the launcher's window, built in this process from the launcher's
 // own resources and configuration beside this program, measured at rest:
-//   paint <button> <ms>    one paint of each button, averaged
+//   paint <button> <ms>    one paint of each button: the average over a batch
+//                          of paints, the best of several batches, so that
+//                          other work on the machine does not count
 //   gdi-at-rest <n>        GDI objects the shown window holds
 //   gdi-after <n> <count>  the same after that many repaints
 // The GDI counts are differences to the count before the window was made,
@@ -15,7 +17,8 @@
 
 namespace {
 
-constexpr int PaintRounds = 500;
+constexpr int PaintBatches = 10;
+constexpr int PaintsPerBatch = 50;
 constexpr int Repaints = 10000;
 
 void Pump(int Ms) {
@@ -43,15 +46,21 @@ void WakeWindowing() {
     Pump(50);
 }
 
-double AveragePaintMs(TControl* Button) {
-    LARGE_INTEGER f, a, b;
+double PaintMs(TControl* Button) {
+    LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
-    for (int i = 0; i < PaintRounds; ++i)
-        Button->Repaint();
-    QueryPerformanceCounter(&b);
-    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart) /
-           PaintRounds;
+    double best = 1e9;
+    for (int batch = 0; batch < PaintBatches; ++batch) {
+        LARGE_INTEGER a, b;
+        QueryPerformanceCounter(&a);
+        for (int i = 0; i < PaintsPerBatch; ++i)
+            Button->Repaint();
+        QueryPerformanceCounter(&b);
+        double ms = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
+                    static_cast<double>(f.QuadPart) / PaintsPerBatch;
+        best = ms < best ? ms : best;
+    }
+    return best;
 }
 
 } // namespace
@@ -71,7 +80,7 @@ int main() {
     TCustomElPopupButton* const buttons[] = {
         form.btnInstall, form.btnExit, form.btnViewSystemRequirements, form.btnViewDocumentation};
     for (TCustomElPopupButton* b : buttons)
-        std::printf("paint %s %.3f\n", b->Name().c_str(), AveragePaintMs(b));
+        std::printf("paint %s %.3f\n", b->Name().c_str(), PaintMs(b));
 
     // Hover changes and repaints of every button, now and then the whole window.
     for (int i = 0; i < Repaints; ++i) {
