@@ -33,6 +33,18 @@ TShellExecuteEx ShellExecuteEntry() {
     return entry;
 }
 
+// Names the start of a target too long to open: the first characters that
+// fit a line, whole characters of a multi-byte code page.
+std::string TargetTooLongMessage(const std::string& Path) {
+    constexpr size_t Shown = 80;
+    const char* end = Path.c_str();
+    while (*end && static_cast<size_t>(CharNextA(end) - Path.c_str()) <= Shown)
+        end = CharNextA(end);
+    return "This target cannot be opened: its path has " + std::to_string(Path.size()) +
+           " characters, more than the " + std::to_string(MAX_PATH - 1) +
+           " that a file path may have.\r\n\r\n" + std::string(Path.c_str(), end) + "...";
+}
+
 bool FileExists(const std::string& Path) {
     DWORD attributes = GetFileAttributesA(Path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -148,6 +160,13 @@ void TfrmAutoRun::ButtonClick(TObject* Sender) {
 }
 
 void TfrmAutoRun::LaunchTarget(const std::string& Path, bool NeedsAdmin) {
+    // No shell opens a file path longer than the platform allows, and Wine's
+    // crashes inside the launcher on one of about a thousand characters: such
+    // a target is refused here, as the administrator gate refuses a start.
+    if (!IsWebAddress(Path) && Path.size() >= MAX_PATH) {
+        ShowMessageDlg(TargetTooLongMessage(Path), TMsgDlgType::mtError);
+        return;
+    }
     if (NeedsAdmin && IsWinNT() && !IsAdmin(true)) {
         ShowMessageDlg(FNoAdminMessage, TMsgDlgType::mtInformation);
         return;

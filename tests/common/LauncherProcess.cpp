@@ -226,3 +226,27 @@ std::pair<ULONG, ULONG> TLauncherWindow::HandlesAndThreads() const {
 bool TLauncherWindow::ThreadsDropTo(ULONG Threads) const {
     return WaitUntil([&] { return HandlesAndThreads().second == Threads; });
 }
+
+TWebAddressHandler::TWebAddressHandler(const std::string& Program) {
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, FKey.put(), nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot open the http handler's key");
+    char previous[1024];
+    DWORD size = sizeof previous;
+    FHadPrevious = RegQueryValueExA(FKey.get(), nullptr, nullptr, nullptr,
+                                    reinterpret_cast<BYTE*>(previous), &size) == ERROR_SUCCESS;
+    if (FHadPrevious)
+        FPrevious.assign(previous, size);
+    const std::string command = "\"" + Program + "\" \"%1\"";
+    RegSetValueExA(FKey.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+}
+
+TWebAddressHandler::~TWebAddressHandler() {
+    if (FHadPrevious)
+        RegSetValueExA(FKey.get(), nullptr, 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(FPrevious.data()),
+                       static_cast<DWORD>(FPrevious.size()));
+    else
+        RegDeleteValueA(FKey.get(), nullptr);
+}

@@ -114,7 +114,7 @@ public:
     // A left click at a point of the window.
     void Click(POINT WindowPoint) const;
     // The shell's or the launcher's message box, if one is open.
-    HWND MessageBox() const { return FindWindowOf("#32770"); }
+    HWND MessageBox() const { return FindWindowOf("#32770", true); }
     void CloseBox(HWND Box) const;
     bool Settle() const { return TLauncherProcess::Settle(FWindow); }
     bool RunsHidden() const { return TLauncherProcess::RunsHidden(FWindow); }
@@ -127,4 +127,19 @@ public:
 
 private:
     HWND FWindow = nullptr;
+};
+
+// While it lives, the test prefix's handler for http web addresses is
+// Program, given the address as its one argument.
+class TWebAddressHandler {
+public:
+    explicit TWebAddressHandler(const std::string& Program);
+    ~TWebAddressHandler();
+    TWebAddressHandler(const TWebAddressHandler&) = delete;
+    TWebAddressHandler& operator=(const TWebAddressHandler&) = delete;
+
+private:
+    TUniqueRegKey FKey;
+    bool FHadPrevious = false;
+    std::string FPrevious;
 };

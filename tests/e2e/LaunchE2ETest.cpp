@@ -63,26 +63,8 @@ TEST(LaunchActions, TargetsTheShellCannotStartGetItsReportAndNothingIsTracked) {
 
 TEST(LaunchActions, WebAddressReachesTheShellUnchanged) {
     Medium m;
-    // The test prefix's handler for http is the probe, which records its command line.
-    std::string command = "\"" + m.Path() + "Probe.exe\" \"%1\"";
-    TUniqueRegKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
-              ERROR_SUCCESS);
-    char previous[1024] = {};
-    DWORD previousSize = sizeof previous;
-    bool hadPrevious = RegQueryValueExA(key.get(), nullptr, nullptr, nullptr,
-                                        reinterpret_cast<BYTE*>(previous), &previousSize) == 0;
-    RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>(command.size() + 1));
-    // The prefix's own handler comes back whatever happens.
-    TScopeExit undo([&] {
-        if (hadPrevious)
-            RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(previous),
-                           previousSize);
-        else
-            RegDeleteValueA(key.get(), nullptr);
-    });
+    // The handler for http is the probe, which records its command line.
+    TWebAddressHandler handler(m.Path() + "Probe.exe");
     m.Config("[btnViewDocumentation]\r\nPATH=http://example.com/corvane/docs/\r\n");
     Launcher app(m);
     app.Click(DocumentationLink);
