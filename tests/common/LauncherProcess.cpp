@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 std::string WindowText(HWND Wnd) {
-    char text[512];
-    return std::string(text, GetWindowTextA(Wnd, text, sizeof text));
+    std::string text(GetWindowTextLengthA(Wnd) + 1, '\0');
+    text.resize(GetWindowTextA(Wnd, text.data(), static_cast<int>(text.size())));
+    return text;
 }
 
 std::string WindowClass(HWND Wnd) {

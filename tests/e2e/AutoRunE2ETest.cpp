@@ -156,4 +156,38 @@ TEST(AutoRunEndToEnd, FindsItsConfigurationFromADrivesRootFolder) {
     EXPECT_TRUE(app.CloseAndWait(wnd));
 }
 
+// drive-root.sh maps the drive, and takes it away when asked, as a disc taken
+// out while a program started from it runs and the launcher, hidden, waits
+// for it: the launcher still ends when that program ends.
+TEST(AutoRunEndToEnd, EndsAfterItsTrackedProgramWhenTheMediumIsTakenOut) {
+    const char* drive = std::getenv("AUTORUN_ROOT_DRIVE");
+    if (!drive)
+        GTEST_SKIP() << "run by drive-root.sh, which maps the drive";
+    const std::string root = std::string(drive) + "\\";
+    ASSERT_TRUE(CopyFileA(WindowsPath(AUTORUN_EXE).c_str(), (root + "AutoRun.exe").c_str(), FALSE));
+    CreateDirectoryA((root + "Setup").c_str(), nullptr);
+    ASSERT_TRUE(
+        CopyFileA(WindowsPath(PROBE_EXE).c_str(), (root + "Setup\\Setup.exe").c_str(), FALSE));
+    WriteTextFile(root + "Autorun\\Autorun_en.ini",
+                  "[btnInstall]\r\nPATH=Setup\\Setup.exe\r\nCLOSE=1\r\n"
+                  "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\n");
+    TLauncherWindow app(root + "AutoRun.exe");
+    app.Click(InstallButton);
+    WIN32_FIND_DATAA fd;
+    const std::string records = root + "Setup\\probe-*.started";
+    ASSERT_TRUE(WaitUntil([&] { return TUniqueFind(FindFirstFileA(records.c_str(), &fd)); }));
+    const DWORD program = std::stoul(std::string(fd.cFileName).substr(6));
+    ASSERT_TRUE(app.RunsHidden());
+    WriteTextFile(root + "eject", "");
+    ASSERT_TRUE(
+        WaitUntil([&] { return GetFileAttributesA(root.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(app.RunsHidden());
+    // Its release file cannot be written any more: it is ended instead.
+    TUniqueHandle probe(OpenProcess(PROCESS_TERMINATE, FALSE, program));
+    ASSERT_TRUE(probe);
+    TerminateProcess(probe.get(), 0);
+    EXPECT_TRUE(app.EndsWithin(20000));
+    EXPECT_EQ(app.ExitCode(), 0u);
+}
+
 } // namespace

@@ -6,6 +6,14 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+
+#include <oleacc.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "tests/common/LauncherProcess.h"
 
 namespace {
@@ -82,6 +90,177 @@ TEST(LongTargets, FilePathsPastThePathLimitAreRefusedWithTheirStart) {
         m.ReleaseAll();
         ASSERT_TRUE(m.ProbesEnd("") && m.ProbesEnd());
     }
+}
+
+const char* const Tracked = "[btnInstall]\r\nPATH=Setup\\Setup.exe\r\nCLOSE=1\r\n"
+                            "[btnViewSystemRequirements]\r\nPATH=Setup\\Setup.exe\r\n"
+                            "[btnExit]\r\nCLOSE=1\r\n"
+                            "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\n";
+
+// Each click reads the configuration anew: when it cannot be read, the click
+// does what a button without configuration does, nothing, and the next click
+// after it is back works as before.
+TEST(Faults, ConfigurationGoneBetweenStartUpAndAClick) {
+    const struct {
+        const char* Name;
+        // Takes the file away; what it returns puts it back when it goes.
+        std::function<std::function<void()>(const Medium&)> Fault;
+    } faults[] = {
+        {"deleted",
+         [](const Medium& M) -> std::function<void()> {
+             EXPECT_TRUE(DeleteFileA(M.ConfigFile().c_str()));
+             return [] {};
+         }},
+        {"locked",
+         [](const Medium& M) -> std::function<void()> {
+             auto lock = std::make_shared<TUniqueFile>(
+                 CreateFileA(M.ConfigFile().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+             EXPECT_TRUE(*lock);
+             return [lock] { lock->reset(); };
+         }},
+        {"a folder",
+         [](const Medium& M) -> std::function<void()> {
+             EXPECT_TRUE(DeleteFileA(M.ConfigFile().c_str()));
+             EXPECT_TRUE(CreateDirectoryA(M.ConfigFile().c_str(), nullptr));
+             return [&M] { RemoveDirectoryA(M.ConfigFile().c_str()); };
+         }},
+    };
+    for (const auto& f : faults) {
+        Medium m;
+        const std::string config = "[btnInstall]\r\nPATH=Setup\\Setup.exe\r\nCLOSE=1\r\n";
+        m.Config(config);
+        TLauncherWindow app(m.Exe());
+        std::function<void()> restore = f.Fault(m);
+        app.Click(InstallButton);
+        ASSERT_TRUE(app.Settle()) << f.Name;
+        EXPECT_EQ(app.MessageBox(), nullptr) << f.Name;
+        EXPECT_TRUE(app.RunsVisible()) << f.Name;
+        EXPECT_TRUE(m.Started().empty()) << f.Name;
+        restore();
+        m.Config(config);
+        app.Click(InstallButton);
+        EXPECT_EQ(WaitUntil([&] { return m.Started().size(); }), 1u) << f.Name;
+        EXPECT_TRUE(app.EndsWithin(20000)) << f.Name;
+        m.ReleaseAll();
+        ASSERT_TRUE(m.ProbesEnd());
+    }
+}
+
+// A started program whose file is then deleted: the launcher still tracks it,
+// and a second click on the same button gets the shell's report.
+TEST(Faults, TargetDeletedAfterItWasStarted) {
+    Medium m;
+    m.Config(Tracked);
+    TLauncherWindow app(m.Exe());
+    app.Click(RequirementsLink);
+    ASSERT_EQ(WaitUntil([&] { return m.Started().size(); }), 1u);
+    // A running program's file cannot be deleted, but it can be moved away.
+    TempFolder away;
+    ASSERT_TRUE(
+        MoveFileA((m.Path() + "Setup\\Setup.exe").c_str(), (away.Path() + "Setup.exe").c_str()));
+    app.Click(RequirementsLink);
+    HWND box = WaitUntil([&] { return app.MessageBox(); });
+    ASSERT_NE(box, nullptr) << "no report from the shell";
+    app.CloseBox(box);
+    EXPECT_TRUE(app.RunsVisible());
+    app.Click(ExitButton); // the first still runs: hidden, not ended
+    EXPECT_TRUE(app.RunsHidden());
+    m.ReleaseAll();
+    EXPECT_TRUE(app.EndsWithin(20000));
+    EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+// The static texts (the labels) in the window's panel, top down, as a screen
+// reader reads them.
+std::vector<std::string> LabelTexts(HWND Window) {
+    std::vector<std::string> texts;
+    HWND panel = FindWindowExA(Window, nullptr, "TPanel", nullptr);
+    IAccessible* object = nullptr;
+    if (!panel || AccessibleObjectFromWindow(panel, OBJID_CLIENT, IID_IAccessible,
+                                             reinterpret_cast<void**>(&object)) != S_OK)
+        return texts;
+    long count = 0;
+    object->get_accChildCount(&count);
+    std::vector<VARIANT> children(count);
+    long got = 0;
+    AccessibleChildren(object, 0, count, children.data(), &got);
+    for (long i = 0; i < got; ++i) {
+        VARIANT role;
+        if (children[i].vt == VT_I4 && object->get_accRole(children[i], &role) == S_OK &&
+            role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_STATICTEXT) {
+            BSTR name = nullptr;
+            object->get_accName(children[i], &name);
+            const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+            std::string text(n > 0 ? n - 1 : 0, '\0');
+            WideCharToMultiByte(CP_ACP, 0, name, -1, text.data(), n, nullptr, nullptr);
+            SysFreeString(name);
+            texts.push_back(text);
+        }
+        VariantClear(&children[i]);
+    }
+    object->Release();
+    return texts;
+}
+
+class ScreenReader : public ::testing::Test {
+protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+// Every text of a hundred thousand characters: each is read as its first 2047,
+// and the window shows, paints and works with them.
+TEST_F(ScreenReader, HundredThousandCharacterTextsAreCutAndTheWindowWorks) {
+    Medium m;
+    auto huge = [](char C) { return std::string(100000, C); };
+    m.Config("[WELCOME]\r\nPRODUCT=" + huge('p') + "\r\nWELCOME1=" + huge('w') +
+             "\r\n[COPYRIGHT]\r\nCAPTION=" + huge('c') + "\r\n[btnInstall]\r\nCAPTION=" +
+             huge('i') + "\r\nPATH=" + huge('t') + "\r\n[btnExit]\r\nCAPTION=" + huge('e') +
+             "\r\n[btnViewSystemRequirements]\r\nCAPTION=" + huge('r') +
+             "\r\n[btnViewDocumentation]\r\nCAPTION=" + huge('d') + "\r\n");
+    TLauncherWindow app(m.Exe());
+    ASSERT_TRUE(app.WaitForIdle()); // painted
+    EXPECT_EQ(WindowText(app.Window()), std::string(2047, 'p'));
+    int buttons = 0;
+    for (HWND b = GetWindow(FindWindowExA(app.Window(), nullptr, "TPanel", nullptr), GW_CHILD); b;
+         b = GetWindow(b, GW_HWNDNEXT), ++buttons) {
+        const std::string caption = WindowText(b);
+        EXPECT_EQ(caption.size(), 2047u) << WindowClass(b);
+        EXPECT_EQ(caption.find_first_not_of(caption[0]), std::string::npos);
+    }
+    EXPECT_EQ(buttons, 4);
+    EXPECT_EQ(LabelTexts(app.Window()),
+              (std::vector<std::string>{AUTORUN_VERSION, std::string(2047, 'w'),
+                                        std::string(2047, 'c')}));
+    // The target, cut to 2047 characters, is too long to open.
+    app.Click(InstallButton);
+    HWND box = WaitUntil([&] { return app.MessageBox(); });
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(BoxText(box).find(std::to_string(m.Path().size() + 2047) + " characters"),
+              std::string::npos)
+        << BoxText(box);
+    app.CloseBox(box);
+    EXPECT_TRUE(app.RunsVisible());
+    PostMessageA(app.Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.EndsWithin(20000));
+}
+
+// A launcher whose version resource is gone shows an empty version label and
+// works as ever.
+TEST_F(ScreenReader, WithoutAVersionResourceTheVersionLabelIsEmpty) {
+    TMedium m(AUTORUN_NO_VERSION_EXE);
+    DWORD handle;
+    ASSERT_EQ(GetFileVersionInfoSizeA(m.Exe().c_str(), &handle), 0u) << "it has a version";
+    m.Write("Autorun\\Autorun_en.ini",
+            "[WELCOME]\r\nWELCOME1=Welcome\r\n[COPYRIGHT]\r\nCAPTION=(c) Corvane\r\n"
+            "[btnExit]\r\nCLOSE=1\r\n");
+    TLauncherWindow app(m.Exe());
+    EXPECT_EQ(LabelTexts(app.Window()), (std::vector<std::string>{"", "Welcome", "(c) Corvane"}));
+    EXPECT_EQ(app.MessageBox(), nullptr);
+    app.Click(ExitButton);
+    EXPECT_TRUE(app.EndsWithin(20000));
+    EXPECT_EQ(app.ExitCode(), 0u);
 }
 
 } // namespace
