@@ -167,6 +167,8 @@ void TElButtonGlyph::SetIcon(HICON Icon) {
     if (Icon == FIcon.get())
         return;
     FIcon.reset(Icon);
+    // Read once: the platform copies the icon's bitmaps to tell it.
+    FIconSize = Icon ? IconSize(Icon) : SIZE{0, 0};
     if (!Icon)
         SetUseIcon(false);
     DropImages();
@@ -288,7 +290,7 @@ SIZE TElButtonGlyph::PictureSize(const TCustomImageList* List) const {
             return {List->Width(), List->Height()};
         return {0, 0};
     case TSource::Icon:
-        return FIcon ? IconSize(FIcon.get()) : SIZE{0, 0};
+        return FIconSize;
     case TSource::Bitmap:
         break;
     }
@@ -491,7 +493,7 @@ void TElButtonGlyph::DrawImage(HDC DC, POINT P, TElButtonState State, bool Trans
     }
     case TSource::Icon:
         if (FIcon) {
-            SIZE s = FStretched ? FStretchSize : IconSize(FIcon.get());
+            SIZE s = FStretched ? FStretchSize : FIconSize;
             DrawIconEx(DC, P.x, P.y, FIcon.get(), s.cx, s.cy, 0, nullptr, DI_NORMAL);
         }
         return;

@@ -184,6 +184,7 @@ private:
     uint8_t FNumGlyphs = 1;
     COLORREF FTransparentColor = 0x008080; // olive until a bitmap says otherwise
     TUniqueIcon FIcon;
+    SIZE FIconSize{0, 0};
     bool FUseIcon = false;
     TCustomImageList* FImageList = nullptr; // not owned
     int FImageIndex = -1;

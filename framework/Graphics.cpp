@@ -250,18 +250,17 @@ void BrushCopy(HDC Dest, const RECT& DestRect, HDC Source, const RECT& SourceRec
     const COLORREF sourceBk = SetBkColor(Source, Transparent);
     BitBlt(mask.DC(), 0, 0, sw, sh, Source, SourceRect.left, SourceRect.top, SRCCOPY);
     SetBkColor(Source, sourceBk);
-    // The picture with its transparent pixels black, so it can be ORed in.
-    TMemoryBitmap picture(sw, sh);
-    BitBlt(picture.DC(), 0, 0, sw, sh, Source, SourceRect.left, SourceRect.top, SRCCOPY);
-    SetTextColor(picture.DC(), RGB(0, 0, 0));
-    SetBkColor(picture.DC(), RGB(255, 255, 255));
-    BitBlt(picture.DC(), 0, 0, sw, sh, mask.DC(), 0, 0, 0x00220326); // D and not S
-    // Black where the picture goes, then the picture into it.
+    // Dest xor picture, then black where the picture is opaque, then xor the
+    // picture again: the picture where it is opaque, Dest where it is not.
     const COLORREF text = SetTextColor(Dest, RGB(0, 0, 0));
     const COLORREF bk = SetBkColor(Dest, RGB(255, 255, 255));
     const int mode = SetStretchBltMode(Dest, COLORONCOLOR);
-    StretchBlt(Dest, DestRect.left, DestRect.top, dw, dh, mask.DC(), 0, 0, sw, sh, SRCAND);
-    StretchBlt(Dest, DestRect.left, DestRect.top, dw, dh, picture.DC(), 0, 0, sw, sh, SRCPAINT);
+    auto stretch = [&](HDC From, int X, int Y, DWORD Rop) {
+        StretchBlt(Dest, DestRect.left, DestRect.top, dw, dh, From, X, Y, sw, sh, Rop);
+    };
+    stretch(Source, SourceRect.left, SourceRect.top, SRCINVERT);
+    stretch(mask.DC(), 0, 0, SRCAND);
+    stretch(Source, SourceRect.left, SourceRect.top, SRCINVERT);
     SetStretchBltMode(Dest, mode);
     SetBkColor(Dest, bk);
     SetTextColor(Dest, text);
