@@ -6,6 +6,8 @@
 #   - the size of AutoRun.exe without its picture and icon;
 #   - one paint of each launcher button, and the GDI objects the window holds
 #     at rest and after 10,000 repaints (WindowBench, the window in process);
+#   - the same for the gallery's picture buttons: one paint of a bitmap-glyph
+#     and of an image-list button, the gallery's GDI objects (GalleryBench);
 #   - from a tracked program's end to the launcher's end (EndTimer).
 #
 #   scripts/benchmark.sh [rounds]        (start-up rounds, default 21)
@@ -31,7 +33,7 @@ if [ "${BENCH_BUILD:-1}" != 0 ]; then
 fi
 bench=$BUILD/tests/bench
 app=$BUILD/medium/AutoRun.exe
-for f in "$app" "$bench"/{BareWindow,StartTimer,WindowBench,EndTimer,Ender}.exe; do
+for f in "$app" "$bench"/{BareWindow,StartTimer,WindowBench,GalleryBench,EndTimer,Ender}.exe; do
   [ -f "$f" ] || die "missing $f"
 done
 
@@ -134,6 +136,21 @@ repaints=$(awk '/^gdi-after / { print $3 }' <<<"$window")
 figure "one paint of a launcher button (slowest)" "$slowest" "ms" "<= 0.5" "$(verdict "$slowest" 0.5)"
 figure "GDI objects of the window at rest" "$at_rest" "" "<= 40" "$(verdict "$at_rest" 40)"
 figure "GDI objects after $repaints repaints" "$after" "" "<= $at_rest (flat)" "$(verdict "$after" "$at_rest")"
+
+# --- the gallery's picture buttons in process -----------------------------------
+gallery=$(run "$bench/GalleryBench.exe") || die "GalleryBench failed"
+echo "$gallery"
+paint_of() { awk -v b="$1" '$1 == "paint" && $2 == b { print $3 }' <<<"$gallery"; }
+bitmap_paint=$(paint_of btnBitmapLeft)
+list_paint=$(paint_of btnListLeft)
+gallery_rest=$(awk '/^gdi-at-rest / { print $2 }' <<<"$gallery")
+gallery_after=$(awk '/^gdi-after / { print $2 }' <<<"$gallery")
+gallery_paints=$(awk '/^gdi-after / { print $3 }' <<<"$gallery")
+figure "one paint of a bitmap-glyph button" "$bitmap_paint" "ms" "<= 0.5" "$(verdict "$bitmap_paint" 0.5)"
+figure "one paint of an image-list button" "$list_paint" "ms" "<= 0.5" "$(verdict "$list_paint" 0.5)"
+figure "GDI objects of the gallery at rest" "$gallery_rest" "" "-" ""
+figure "GDI objects of the gallery after $gallery_paints paints" "$gallery_after" "" \
+  "<= $gallery_rest (flat)" "$(verdict "$gallery_after" "$gallery_rest")"
 
 # --- tracked program's end to the launcher's end -------------------------------
 end_times=()

@@ -138,3 +138,23 @@ close_sandbox() {
   rm -rf "$SANDBOX"
   SANDBOX=
 }
+
+# Runs the Windows program $2 from the folder $1 on the user's display when
+# there is one; otherwise on Xvfb, where a screenshot is saved to $3 once the
+# program has had time to paint, and the program is ended.
+show_program() {
+  local folder=$1 program=$2 shot=$3 had_display=0
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 && had_display=1
+  start_display
+  start_wine
+  cd "$folder"
+  if [ "$had_display" = 1 ]; then
+    exec wine "$program"
+  fi
+  wine "$program" &
+  local app=$!
+  sleep 4
+  import -window root "$shot"
+  kill "$app" 2>/dev/null || true
+  echo "No display: $program ran on Xvfb ($DISPLAY); screenshot saved to $shot"
+}

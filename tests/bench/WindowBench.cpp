@@ -13,55 +13,12 @@
 #include <cstdio>
 
 #include "launcher/MainFM.h"
+#include "tests/bench/BenchSupport.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
 
-constexpr int PaintBatches = 10;
-constexpr int PaintsPerBatch = 50;
 constexpr int Repaints = 10000;
-
-void Pump(int Ms) {
-    DWORD end = GetTickCount() + Ms;
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(1);
-    } while (GetTickCount() < end);
-}
-
-// A window of the system's own class, shown, painted and gone again: what the
-// first window of a process makes for good is not the launcher's.
-void WakeWindowing() {
-    HWND w = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                             nullptr, nullptr);
-    HDC dc = GetDC(w);
-    TextOutA(dc, 0, 0, "x", 1);
-    ReleaseDC(w, dc);
-    Pump(50);
-    DestroyWindow(w);
-    Pump(50);
-}
-
-double PaintMs(TControl* Button) {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    double best = 1e9;
-    for (int batch = 0; batch < PaintBatches; ++batch) {
-        LARGE_INTEGER a, b;
-        QueryPerformanceCounter(&a);
-        for (int i = 0; i < PaintsPerBatch; ++i)
-            Button->Repaint();
-        QueryPerformanceCounter(&b);
-        double ms = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
-                    static_cast<double>(f.QuadPart) / PaintsPerBatch;
-        best = ms < best ? ms : best;
-    }
-    return best;
-}
 
 } // namespace
 

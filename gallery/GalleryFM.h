@@ -1,0 +1,58 @@
+#pragma once
+// The button gallery's window: the button classes in the configurations that
+// matter, in groups, each button with a small caption saying what it is.
+//
+// Everything it shows comes from its stored layout, gallery/Gallery.layout,
+// and its pictures (gallery/Pictures.rc). To show more, add to the layout:
+//
+//   object grpArrows: TGalleryGroup          a group; Caption is its heading
+//     Caption = 'Arrow part and pull-down menu'
+//     object btnArrowDown: TElPopupButton    a sample: any control...
+//       Width = 96
+//       Height = 28
+//       UseArrow = True
+//     end
+//     object lblArrowDown: TLabel            ...and the label after it, its caption
+//       Caption = 'ppDown'
+//     end
+//   end
+//
+// No positions are needed: the window places the samples of a group in rows
+// as wide as the group (each caption under its control; a label that follows
+// no control starts a line of its own), then the groups in columns as wide
+// as the widest group, each group in the shortest column, and fits itself
+// around them. Components that draw nothing (image lists, menus, a sound map)
+// go anywhere in the layout; the samples refer to them by name.
+
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+
+// A group of samples under a heading.
+class TGalleryGroup : public TPanel {
+public:
+    explicit TGalleryGroup(TComponent* AOwner);
+
+    // Places the samples in rows and fits the group's height to them.
+    void Arrange();
+
+protected:
+    // The face, an etched frame and the heading, in bold at the top left.
+    void Paint() override;
+};
+
+class TfrmGallery : public TForm {
+public:
+    explicit TfrmGallery(TComponent* AOwner);
+
+    void FormCreate(TObject* Sender);
+
+protected:
+    const char* ClassName() const override { return "TfrmGallery"; }
+    const char* LayoutResourceName() const override { return "TFRMGALLERY"; }
+};
+
+// The gallery's one window.
+extern TfrmGallery* frmGallery;
+
+// Registers every class the gallery's layout names.
+void RegisterGalleryClasses();

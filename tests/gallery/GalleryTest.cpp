@@ -1,0 +1,134 @@
+// The gallery's window on the screen, built from its own layout and pictures:
+// image lists swapped by real mouse input, and resources that stay flat while
+// picture buttons paint over and over.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/ElPopBtn.h"
+#include "gallery/GalleryFM.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+// The looks of the gallery's image lists (scripts/make_gallery_pictures.py).
+constexpr DWORD Normal = 0x285ADC, Hot = 0xF08C14, Pressed = 0x28AA3C, Disabled = 0x969696;
+
+class Gallery : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGalleryClasses();
+        FApp = std::make_unique<TApplication>();
+        RecordFailures(FFailures);
+        FApp->CreateForm(frmGallery);
+        frmGallery->Show();
+        Pump();
+    }
+    void TearDown() override {
+        InputMouse(POINT{0, 0});
+        EXPECT_TRUE(FFailures.empty()) << FFailures.front();
+        FApp.reset();
+    }
+
+    void Pump() {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    TCustomElPopupButton* Sample(const char* Name) {
+        auto* b = dynamic_cast<TCustomElPopupButton*>(frmGallery->FindComponent(Name));
+        EXPECT_NE(b, nullptr) << Name;
+        return b;
+    }
+    // How many pixels of each look the button shows on the screen.
+    std::map<DWORD, int> Looks(TCustomElPopupButton* Button) {
+        RECT r;
+        GetWindowRect(Button->Handle(), &r);
+        std::map<DWORD, int> n;
+        for (DWORD p : CaptureScreen(r))
+            for (DWORD look : {Normal, Hot, Pressed, Disabled})
+                n[look] += (p & 0xFFFFFF) == look;
+        return n;
+    }
+    // Only Look shows, with most of the star's pixels.
+    void ExpectLook(TCustomElPopupButton* Button, DWORD Look, const char* When) {
+        SCOPED_TRACE(When);
+        for (auto [look, count] : Looks(Button)) {
+            if (look == Look)
+                EXPECT_GT(count, 30) << std::hex << look;
+            else
+                EXPECT_EQ(count, 0) << std::hex << look;
+        }
+    }
+
+    std::unique_ptr<TApplication> FApp;
+    std::vector<std::string> FFailures;
+};
+
+TEST_F(Gallery, ImageListsSwapOnHoverPressAndDisableByRealInput) {
+    TCustomElPopupButton* b = Sample("btnSwaps");
+    RECT r;
+    GetWindowRect(b->Handle(), &r);
+    const POINT inside{r.left + 10, (r.top + r.bottom) / 2};
+    const POINT away{r.right + 40, r.bottom + 40};
+    ExpectLook(b, Normal, "at rest");
+    InputMouse(inside);
+    Pump();
+    ExpectLook(b, Hot, "under the pointer");
+    InputMouse(inside, MOUSEEVENTF_LEFTDOWN);
+    Pump();
+    ExpectLook(b, Pressed, "pressed");
+    InputMouse(away);
+    Pump();
+    ExpectLook(b, Hot, "dragged off while held");
+    InputMouse(away, MOUSEEVENTF_LEFTUP);
+    Pump();
+    ExpectLook(b, Normal, "released away");
+    b->SetEnabled(false);
+    Pump();
+    ExpectLook(b, Disabled, "disabled");
+    InputMouse(inside);
+    Pump();
+    ExpectLook(b, Disabled, "disabled under the pointer");
+    b->SetEnabled(true);
+    Pump();
+    ExpectLook(b, Hot, "enabled again under the pointer");
+}
+
+TEST_F(Gallery, ResourcesStayFlatOverTenThousandPaintsOfPictureButtons) {
+    const char* names[] = {"btnBitmapLeft", "btnListLeft",    "btnIconTop",       "btnScaledBitmap",
+                           "btnScaledList", "btnGlyphs4",     "btnBackStretched", "btnSwaps",
+                           "lnkImages",     "btnDisabledList"};
+    std::vector<TCustomElPopupButton*> buttons;
+    for (const char* name : names)
+        buttons.push_back(Sample(name));
+    auto paint = [&](int Times) {
+        for (int i = 0; i < Times; ++i) {
+            TCustomElPopupButton* b = buttons[i % buttons.size()];
+            b->Perform(i % 4 < 2 ? CM_MOUSEENTER : CM_MOUSELEAVE);
+            b->Repaint();
+            // Now and then a picture source changes, so that pictures are
+            // made again and the glyph lists hand out their slots anew.
+            if (i % 500 == 0)
+                b->SetNumGlyphs(b->NumGlyphs() == 4 ? 2 : 4);
+        }
+        Pump();
+    };
+    paint(100); // every picture made once
+    const int before = GdiObjectCount();
+    paint(10000);
+    const int after = GdiObjectCount();
+    EXPECT_LE(after - before, 0) << before << " -> " << after;
+    std::printf("GDI objects of the gallery: %d at rest, %d after 10000 paints\n", before, after);
+}
+
+} // namespace
