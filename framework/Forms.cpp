@@ -228,6 +228,9 @@ void TForm::SetVisible(bool Value) {
             ShowWindow(Handle(), SW_HIDE);
         return;
     }
+    // Made before the form counts as shown, so that making it does not show
+    // it a second time.
+    HandleNeeded();
     FShown = true;
     ShowWindow(Handle(), FWindowState == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
                          : FWindowState == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE
@@ -260,7 +263,11 @@ void TForm::CreateParams(TCreateParams& Params) {
 
 void TForm::CreateWnd() {
     TWinControl::CreateWnd();
-    ApplyIcons();
+    // The icons reach the window after its first paint: the system makes its
+    // task-bar pictures of them, which the first sight of the window does not
+    // need. A timer's message comes only when nothing waits to be painted.
+    if (FSmallIcon)
+        SetTimer(Handle(), IconTimer, 0, nullptr);
     if (!FShown)
         return;
     // A window made again keeps showing as before.
@@ -286,6 +293,13 @@ void TForm::WndProc(TMessage& Message) {
     case WM_SETFOCUS:
         if (FActiveControl && FActiveControl->CanFocus()) {
             FActiveControl->SetFocus();
+            return;
+        }
+        break;
+    case WM_TIMER:
+        if (Message.WParam == IconTimer) {
+            KillTimer(Handle(), IconTimer);
+            ApplyIcons();
             return;
         }
         break;

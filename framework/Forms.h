@@ -100,6 +100,8 @@ private:
     void DoCreate();
     void DoDestroy();
     void ApplyIcons();
+    // The timer that hands the icons to a window made anew.
+    static constexpr UINT_PTR IconTimer = 1;
 
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDesigned;

@@ -165,6 +165,12 @@ TEST_F(MainWindow, IsABorderlessCentredWindowWithItsComponentsInPlace) {
     EXPECT_EQ(window.left, (GetSystemMetrics(SM_CXSCREEN) - 420) / 2);
     EXPECT_EQ(window.top, (GetSystemMetrics(SM_CYSCREEN) - 318) / 2);
     EXPECT_EQ(GetWindowTextA(Wnd(), nullptr, 0) >= 0, true);
+    // The icons come once the window has painted.
+    for (DWORD start = GetTickCount();
+         !SendMessageA(Wnd(), WM_GETICON, ICON_BIG, 0) && GetTickCount() - start < 5000;)
+        Pump();
+    EXPECT_TRUE(SendMessageA(Wnd(), WM_GETICON, ICON_SMALL, 0));
+    EXPECT_TRUE(SendMessageA(Wnd(), WM_GETICON, ICON_BIG, 0));
 
     const struct {
         TControl* control;
