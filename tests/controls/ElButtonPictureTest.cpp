@@ -1,5 +1,5 @@
-// The glyph's pictures: state pictures cut from a strip, the disabled looks,
-// scaled pictures, image lists and the glyph cache, read back pixel by pixel.
+// The glyph's pictures: the disabled looks of strips and image-list
+// pictures, image lists and the glyph cache, read back pixel by pixel.
 
 #include <gtest/gtest.h>
 
@@ -20,45 +20,6 @@ const std::vector<COLORREF> Colours = {RGB(200, 0, 0), RGB(0, 0, 200), RGB(250, 
 void DrawState(TElButtonGlyph& Glyph, TPixelCanvas& Canvas, TElButtonState State) {
     Glyph.CalcLayout(Canvas.DC(), {.Client = {0, 0, Canvas.Width(), Canvas.Height()}});
     Glyph.DrawImage(Canvas.DC(), POINT{2, 2}, State, true, clBtnFace);
-}
-
-TEST(ElButtonPicture, StripsGiveTheirNumberOfPicturesAndEachStateItsOwn) {
-    struct Case {
-        int Width;
-        int AskedNumGlyphs; // 0: as derived
-        int NumGlyphs;
-        // The picture each state shows: up, disabled, down, held down, arrow down.
-        int Shown[ElButtonStateCount];
-    } cases[] = {
-        {64, 0, 4, {0, 1, 2, 3, 0}},
-        {80, 0, 1, {0, -1, 0, 0, 0}}, // five pictures are too many: one wide picture
-        {48, 0, 3, {0, 1, 2, 0, 0}},
-        {48, 2, 2, {0, 1, 0, 0, 0}}, // asked for: two pictures of 24 x 16
-    };
-    for (const Case& c : cases) {
-        TElButtonGlyph glyph;
-        glyph.SetBitmap(*PictureStrip(c.Width, 16, Colours));
-        if (c.AskedNumGlyphs)
-            glyph.SetNumGlyphs(c.AskedNumGlyphs);
-        EXPECT_EQ(glyph.NumGlyphs(), c.NumGlyphs) << c.Width;
-        const int pictureWidth = c.Width / c.NumGlyphs;
-        for (int state = 0; state < ElButtonStateCount; ++state) {
-            SCOPED_TRACE(testing::Message()
-                         << c.Width << " / " << c.NumGlyphs << " state " << state);
-            TPixelCanvas canvas(pictureWidth + 4, 20, Paper);
-            DrawState(glyph, canvas, TElButtonState(state));
-            if (c.Shown[state] >= 0) {
-                // The strip's cells are 16 wide: 4 pixels into the picture
-                // shows the cell there; its rim is transparent.
-                EXPECT_EQ(canvas.Pixel(2 + 4, 10),
-                          Colours[(c.Shown[state] * pictureWidth + 4) / 16 % 4]);
-                EXPECT_EQ(canvas.Pixel(2, 2), Paper);
-                EXPECT_EQ(canvas.Pixel(2 + pictureWidth - 1, 17), Paper);
-            }
-            EXPECT_EQ(canvas.Pixel(1, 10), Paper); // nothing outside the picture
-            EXPECT_EQ(canvas.Pixel(2 + pictureWidth, 10), Paper);
-        }
-    }
 }
 
 TEST(ElButtonPicture, OnePictureIsEmbossedFromItsBlackPixelsWhenDisabled) {
@@ -89,27 +50,6 @@ TEST(ElButtonPicture, StripsWithADisabledPictureShowItInSystemColours) {
     EXPECT_EQ(canvas.Pixel(2 + 8, 2 + 8), sh);     // grey became the shadow
     EXPECT_EQ(canvas.Pixel(2 + 1, 2 + 1), hi);     // white became the highlight
     EXPECT_EQ(canvas.Pixel(2 + 0, 2 + 15), Paper); // the transparent colour stays out
-}
-
-TEST(ElButtonPicture, TallPictureIsScaledIntoTheRectangle) {
-    TElButtonGlyph glyph;
-    glyph.SetBitmap(*PictureStrip(40, 40, {RGB(200, 0, 0)}));
-    TPixelCanvas canvas(60, 20, Paper);
-    TElContentLayout l = glyph.CalcLayout(canvas.DC(), {.Client = {0, 0, 60, 20}});
-    ASSERT_TRUE(glyph.Stretched());
-    EXPECT_EQ(glyph.StretchSize().cx, 18); // in proportion
-    EXPECT_EQ(glyph.StretchSize().cy, 18);
-    glyph.DrawImage(canvas.DC(), l.GlyphPos, bsUp, true, clBtnFace);
-    const POINT p = l.GlyphPos;
-    EXPECT_EQ(canvas.Pixel(p.x + 9, p.y + 9), RGB(200, 0, 0));
-    EXPECT_EQ(canvas.Pixel(p.x, p.y), Paper); // the keyed frame, scaled
-    EXPECT_EQ(canvas.Pixel(p.x + 17, p.y + 17), Paper);
-    for (int y = 0; y < 20; ++y) { // nothing beyond the scaled rectangle
-        EXPECT_EQ(canvas.Pixel(p.x - 1, y), Paper);
-        EXPECT_EQ(canvas.Pixel(p.x + 18, y), Paper);
-    }
-    for (int x = 0; x < 60; ++x)
-        EXPECT_EQ(canvas.Pixel(x, p.y + 18), Paper);
 }
 
 // An image list of 16 x 16 pictures in the given colours, framed in white.

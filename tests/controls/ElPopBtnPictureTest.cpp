@@ -17,6 +17,7 @@
 #include "framework/ImgList.h"
 #include "framework/Layout.h"
 #include "tests/common/TestSupport.h"
+#include "tests/controls/PictureStrip.h"
 #include "tests/controls/PixelCanvas.h"
 
 namespace {
@@ -114,8 +115,6 @@ TEST_F(ElPopBtnPicture, EachStatePaintsItsPictureFromTheStrip) {
          [](TCustomElPopupButton* B) { B->SetDown(true); }, 3, Orange},
         {"three pictures, held down in a group: picture 0",
          "Glyph.Resource = 'STATES3'\nGroupIndex = 1\nDown = True\n", nullptr, 3, Blue},
-        {"one picture, disabled: embossed outline only",
-         "Glyph.Resource = 'STATES1'\nEnabled = False\n", nullptr, 1, face},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -246,6 +245,13 @@ TEST_F(ElPopBtnPicture, LoadingAppliesDownAndNumGlyphsAtItsEnd) {
     EXPECT_EQ(b->State(), bsDown);
     b->SetNumGlyphs(99);
     EXPECT_EQ(b->NumGlyphs(), 4);
+    // Strips of other shapes, set at run time.
+    b->SetGlyph(*PictureStrip(80, 16, {Blue})); // five pictures are too many: one
+    EXPECT_EQ(b->NumGlyphs(), 1);
+    b->SetGlyph(*PictureStrip(48, 16, {Blue}));
+    EXPECT_EQ(b->NumGlyphs(), 3);
+    b->SetNumGlyphs(2); // pictures of 24 x 16
+    EXPECT_EQ(b->NumGlyphs(), 2);
 }
 
 TEST_F(ElPopBtnPicture, BadPicturesInALayoutNameTheirLine) {
