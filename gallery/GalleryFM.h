@@ -8,6 +8,7 @@
 //   object grpArrows: TGalleryGroup          a group; Caption is its heading
 //     Caption = 'Arrow part and pull-down menu'
 //     object btnArrowDown: TElPopupButton    a sample: any control...
+//       UseXPThemes = False
 //       Width = 96
 //       Height = 28
 //       UseArrow = True
@@ -22,7 +23,9 @@
 // no control starts a line of its own), then the groups in columns as wide
 // as the widest group, each group in the shortest column, and fits itself
 // around them. Components that draw nothing (image lists, menus, a sound map)
-// go anywhere in the layout; the samples refer to them by name.
+// go anywhere in the layout; the samples refer to them by name. The buttons
+// draw without the platform's visual styles, as the launcher's do; a themed
+// look belongs in a group of its own.
 
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
