@@ -460,6 +460,17 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_ERASEBKGND:
         Message.Result = 1; // the paint covers everything
         return;
+    case WM_NCPAINT: {
+        // A window without frame or scroll bars has nothing outside its
+        // client area to paint; the system would still take its time.
+        RECT window, client;
+        GetWindowRect(FHandle, &window);
+        GetClientRect(FHandle, &client);
+        if (window.right - window.left == client.right &&
+            window.bottom - window.top == client.bottom)
+            return;
+        break;
+    }
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(Message.WParam) == FHandle &&
             LOWORD(Message.LParam) == HTCLIENT && ApplyCursor()) {
