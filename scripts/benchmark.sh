@@ -10,7 +10,7 @@
 #     and of an image-list button, the gallery's GDI objects (GalleryBench);
 #   - from a tracked program's end to the launcher's end (EndTimer).
 #
-#   scripts/benchmark.sh [rounds]        (start-up rounds, default 21)
+#   scripts/benchmark.sh [rounds]        (start-up rounds, default 31)
 #
 # BENCH_BUILD=0 skips the build; BENCH_END_ROUNDS sets the rounds of the end
 # timing (default 5).
@@ -19,7 +19,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/wine-env.sh"
 
-rounds=${1:-21}
+rounds=${1:-31}
 end_rounds=${BENCH_END_ROUNDS:-5}
 [[ $rounds =~ ^[1-9][0-9]*$ && $end_rounds =~ ^[1-9][0-9]*$ ]] ||
   { echo "usage: $0 [rounds]" >&2; exit 2; }
@@ -99,9 +99,20 @@ for ((i = 1; i <= rounds; i++)); do
 done
 app_median=$(median "${app_times[@]}")
 bare_median=$(median "${bare_times[@]}")
-ratio=$(awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "%.3f", a / b }')
+# The two starts of a round ran back to back, under the same load from the
+# rest of the machine: the ratio within each round is the figure, its median
+# over the rounds the result.
+ratios=()
+for ((i = 0; i < rounds; i++)); do
+  ratios+=("$(awk -v a="${app_times[i]}" -v b="${bare_times[i]}" 'BEGIN { printf "%.4f", a / b }')")
+done
+ratio=$(median "${ratios[@]}")
 echo "AutoRun.exe    median $app_median ms ($(range "${app_times[@]}"))"
 echo "BareWindow.exe median $bare_median ms ($(range "${bare_times[@]}"))"
+fastest() { printf '%s\n' "$@" | sort -g | head -1; }
+awk -v a="$app_median" -v b="$bare_median" -v am="$(fastest "${app_times[@]}")" \
+  -v bm="$(fastest "${bare_times[@]}")" \
+  'BEGIN { printf "ratio of the medians %.3f, of the fastest starts %.3f\n", a / b, am / bm }'
 figure "start-up to painted window, AutoRun/bare" "$ratio" "x" "<= 1.05" "$(verdict "$ratio" 1.05)"
 
 # --- size ----------------------------------------------------------------------

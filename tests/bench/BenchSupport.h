@@ -36,7 +36,7 @@ inline void WakeWindowing() {
 // paints, the best of several batches, so that other work on the machine does
 // not count.
 inline double PaintMs(TControl* Control) {
-    constexpr int Batches = 10, PaintsPerBatch = 50;
+    constexpr int Batches = 40, PaintsPerBatch = 25;
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     double best = 1e9;
