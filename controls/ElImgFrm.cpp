@@ -83,13 +83,6 @@ void TElImageForm::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TElImageForm::Loaded() {
     TComponent::Loaded();
-    if (!FControlName.empty()) {
-        auto* control =
-            Owner() ? dynamic_cast<TWinControl*>(Owner()->FindComponent(FControlName)) : nullptr;
-        if (!control)
-            throw Exception("Control " + FControlName + " not found");
-        SetControl(control);
-    }
     Changed();
 }
 
@@ -97,8 +90,7 @@ bool TElImageForm::SetProperty(const std::string& PropName, const TLayoutValue& 
     using T = TElImageForm;
     static const TPropertyTable<T> properties = {
         TextProperty<T>("Picture.Resource", &T::LoadPicture),
-        // Resolved when loading ends: the control may come later in the layout.
-        {"Control", [](T& F, const TLayoutValue& V) { F.FControlName = V.AsIdent(); }},
+        ComponentProperty<T, TWinControl>("Control", &T::SetControl),
     };
     return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
 }

@@ -62,7 +62,7 @@ public:
     void UnregisterChanges(TImgFormChangeLink* Link);
 
     // Picture.Resource names a bitmap resource; Control names a control of
-    // the layout.
+    // the layout. The clients hear of the loaded picture once, at the end.
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
     void Loaded() override;
 
@@ -75,6 +75,5 @@ private:
 
     TBitmap FPicture;
     TWinControl* FControl = nullptr;
-    std::string FControlName; // resolved when loading ends
     std::vector<TImgFormChangeLink*> FLinks;
 };

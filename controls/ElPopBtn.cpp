@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <vssym32.h>
+
 #include "framework/Forms.h"
 #include "framework/Layout.h"
 
@@ -14,7 +16,47 @@ UINT CancelPullDownMessage() {
     return message;
 }
 
+// The menu messages a button receives as the owner of its pull-down menu;
+// the menus' dispatch window turns them into item clicks.
+bool IsMenuMessage(UINT Msg) {
+    switch (Msg) {
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_HELP:
+    case WM_INITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_MENUCHAR:
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+// The action link of the popup button: the button knows while the action
+// sets it down, and follows the action's image index.
+class TElPopupButtonActionLink : public TElButtonActionLink {
+public:
+    explicit TElPopupButtonActionLink(TCustomElPopupButton* AClient)
+        : TElButtonActionLink(AClient), FClient(AClient) {}
+
+protected:
+    void SetChecked(bool Value) override {
+        if (!IsCheckedLinked())
+            return;
+        FClient->FActionChecking = true;
+        TScopeExit done([this] { FClient->FActionChecking = false; });
+        FClient->SetCheckedState(Value);
+    }
+    void SetImageIndex(int Value) override {
+        if (IsImageIndexLinked())
+            FClient->SetImageIndex(Value);
+    }
+
+private:
+    TCustomElPopupButton* const FClient;
+};
 
 TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner)
     : TElButtonControl(AOwner), FGlyph(std::make_unique<TElButtonGlyph>()) {
@@ -29,6 +71,7 @@ TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner)
     for (TChangeLink* link :
          {&FImagesLink, &FHotImagesLink, &FDownImagesLink, &FDisabledImagesLink})
         link->OnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
+    FImageFormLink.OnChange = [this](TObject*) { Invalidate(); };
     FBackground.OnChange = [this] { ImageListChanged(&FBackground); };
     FDownBackground.OnChange = [this] { ImageListChanged(&FDownBackground); };
 }
@@ -49,12 +92,97 @@ void TCustomElPopupButton::SetDown(bool Value) {
     }
     if (FGroupIndex == 0 && !FIsSwitch)
         Value = false; // a plain button cannot be held down
+    // A group's down button is released by another member, unless all may be up.
     if (FDown && !FAllowAllUp && !FIsSwitch)
         return;
     FDown = Value;
-    FState = Value ? (FIsSwitch ? TElButtonState::bsDown : TElButtonState::bsExclusive)
-                   : TElButtonState::bsUp;
+    if (Value) {
+        Sound(FDownSound);
+        FState = FIsSwitch ? TElButtonState::bsDown : TElButtonState::bsExclusive;
+    } else {
+        Sound(FUpSound);
+        FState = TElButtonState::bsUp;
+    }
     Invalidate();
+    if (Value)
+        NotifyGroup();
+}
+
+void TCustomElPopupButton::SetGroupIndex(int Value) {
+    if (Value == FGroupIndex)
+        return;
+    FGroupIndex = Value;
+    NotifyGroup();
+}
+
+void TCustomElPopupButton::SetAllowAllUp(bool Value) {
+    if (Value == FAllowAllUp)
+        return;
+    FAllowAllUp = Value;
+    NotifyGroup();
+}
+
+void TCustomElPopupButton::NotifyGroup() {
+    if (FGroupIndex != 0 && Parent())
+        Parent()->Broadcast(CM_BUTTONPRESSED, FGroupIndex, reinterpret_cast<LPARAM>(this));
+}
+
+void TCustomElPopupButton::GroupButtonPressed(int Group, TControl* Sender) {
+    auto* other = dynamic_cast<TCustomElPopupButton*>(Sender);
+    if (Group != FGroupIndex || !other || other == this)
+        return;
+    if (other->FDown && FDown) {
+        FDown = false;
+        Sound(FUpSound);
+        FState = TElButtonState::bsUp;
+        Invalidate();
+    }
+    FAllowAllUp = other->FAllowAllUp;
+}
+
+void TCustomElPopupButton::SetPullDownMenu(TPopupMenu* Value) {
+    ReferTo(FPullDownMenu, Value);
+    if (!IsLoading())
+        FDisableAutoPopup = !Value;
+}
+
+void TCustomElPopupButton::SetImageForm(TElImageForm* Value) {
+    if (Value == FImageForm)
+        return;
+    if (FImageForm)
+        FImageForm->UnregisterChanges(&FImageFormLink);
+    ReferTo(FImageForm, Value);
+    if (Value)
+        Value->RegisterChanges(&FImageFormLink);
+    if (HandleAllocated())
+        Invalidate();
+}
+
+void TCustomElPopupButton::Sound(const TElSoundName& Name) const {
+    if (FSoundMap)
+        FSoundMap->Play(Name);
+}
+
+int TCustomElPopupButton::ArrowWidth() const {
+    SIZE size{};
+    if (FArrowTheme &&
+        SUCCEEDED(Themes::GetThemePartSize(FArrowTheme.get(), nullptr, CP_DROPDOWNBUTTON,
+                                           CBXS_NORMAL, nullptr, Themes::tsTrue, &size)))
+        return size.cx;
+    return 13;
+}
+
+void TCustomElPopupButton::OpenControlTheme() {
+    TElButtonControl::OpenControlTheme();
+    if (Themes::ThemesAvailable() && HandleAllocated())
+        FArrowTheme.reset(Themes::OpenThemeData(Handle(), L"COMBOBOX"));
+    else
+        FArrowTheme.reset();
+}
+
+void TCustomElPopupButton::CloseControlTheme() {
+    TElButtonControl::CloseControlTheme();
+    FArrowTheme.reset();
 }
 
 void TCustomElPopupButton::SetFlat(bool Value) {
@@ -219,6 +347,12 @@ void TCustomElPopupButton::Notification(TComponent* AComponent, TOperation Opera
         SetDownImages(nullptr);
     if (AComponent == FDisabledImages)
         SetDisabledImages(nullptr);
+    if (AComponent == FSoundMap)
+        SetSoundMap(nullptr);
+    if (AComponent == FPullDownMenu)
+        SetPullDownMenu(nullptr);
+    if (AComponent == FImageForm)
+        SetImageForm(nullptr);
 }
 
 void TCustomElPopupButton::Loaded() {
@@ -304,10 +438,12 @@ void TCustomElPopupButton::MouseDown(TMouseButton Button, TShiftState Shift, int
         return;
     if (!FDown && !PressZone(X)) {
         FState = TElButtonState::bsDown;
+        Sound(FDownSound);
         Invalidate();
         FDragging = true;
         FMouseInControl = true;
     } else if (PressZone(X)) {
+        Sound(FDownSound);
         if (FMenuClosedOnArrow) {
             // The press that closed the menu does not open it again.
             FMenuClosedOnArrow = false;
@@ -340,6 +476,10 @@ void TCustomElPopupButton::MouseMove(TShiftState Shift, int X, int Y) {
         }
         if (next != FState) {
             FState = next;
+            if (next == TElButtonState::bsDown)
+                Sound(FDownSound);
+            else if (next == TElButtonState::bsUp)
+                Sound(FUpSound);
             SyncHover();
             Invalidate();
         }
@@ -371,16 +511,21 @@ void TCustomElPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
         }
     } else {
         if (FIsSwitch && !onArrow) {
-            if (FArrowPressed)
+            if (FArrowPressed) {
                 FState = TElButtonState::bsUp;
-            else {
+                Sound(FUpSound);
+            } else {
+                // Toggled directly: a switch is in no group to tell.
                 FDown = !FDown;
                 FState = FDown ? TElButtonState::bsDown : TElButtonState::bsUp;
+                Sound(FDown ? FDownSound : FUpSound);
             }
-        } else if (onArrow && FMenuShown)
-            click = false; // the arrow click already acted on the press
-        else
+        } else if (onArrow && (FMenuShown || FArrowPressed))
+            click = false; // the arrow's click came with the press
+        else {
             FState = TElButtonState::bsUp;
+            Sound(FUpSound);
+        }
         RECT r = ClientRect();
         POINT p{X, Y};
         FMouseInControl = PtInRect(&r, p) != 0;
@@ -395,12 +540,58 @@ void TCustomElPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
 }
 
 void TCustomElPopupButton::DoButtonClick(bool ArrowPart) {
+    // On a modal form, a result other than 0 ends it.
     if (TForm* form = GetParentForm(this))
         form->SetModalResult(FModalResult);
-    if (ArrowPart)
-        return; // the arrow part has no handler of its own yet
-    TElButtonControl::Click();
-    Invalidate();
+    if (ArrowPart) {
+        Sound(FArrowClickSound);
+        if (OnArrowClick)
+            OnArrowClick(this);
+    } else {
+        Sound(FClickSound);
+        TElButtonControl::Click();
+        Invalidate();
+    }
+    if (FPullDownMenu && !FDisableAutoPopup && (ArrowPart || !FUseArrow))
+        ShowPullDownMenu();
+}
+
+void TCustomElPopupButton::ShowPullDownMenu() {
+    TPopupMenu* const menu = FPullDownMenu;
+    menu->SetPopupComponent(this);
+    menu->SetAutoPopup(true);
+    POINT p{0, 0};
+    ClientToScreen(Handle(), &p);
+    switch (FPopupPlace) {
+    case ppRight:
+        p.x += Width();
+        p.y -= 1;
+        break;
+    case ppDown:
+        p.x -= 1;
+        p.y += Height();
+        break;
+    case ppTop:
+        // A menu bar's height for each item above the button.
+        p.x -= 1;
+        p.y -= GetSystemMetrics(SM_CYMENU) * menu->Items()->Count() + GetSystemMetrics(SM_CXEDGE);
+        break;
+    }
+    FMenuShown = true;
+    menu->DoPopup();
+    // The handler may have freed the menu or put another in its place.
+    if (FPullDownMenu == menu)
+        menu->Track(p.x, p.y, Handle());
+}
+
+void TCustomElPopupButton::DblClick() {
+    if (FDown)
+        TElButtonControl::DblClick();
+}
+
+void TCustomElPopupButton::CommandReflected(WORD Code) {
+    if (Code == BN_CLICKED && !FActionChecking)
+        Click();
 }
 
 void TCustomElPopupButton::MouseEnter() {
@@ -443,17 +634,13 @@ bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
     if (Key == VK_SPACE && plain) {
         if (FState != TElButtonState::bsDown) {
             FState = TElButtonState::bsDown;
+            Sound(FDownSound);
             Invalidate();
         }
         return true;
     }
     if (Key == VK_RETURN && plain) {
-        if (FIsSwitch)
-            FDown = !FDown;
-        if (!FIsSwitch || !FDown)
-            FState = TElButtonState::bsUp;
-        Invalidate();
-        Click();
+        ReleaseByKey();
         return true;
     }
     if (Key == VK_ESCAPE && Shift == 0) {
@@ -461,19 +648,29 @@ bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
             form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0);
         return true;
     }
-    return false;
+    if (Key == VK_DOWN && Shift == ssAlt && Enabled() && FUseArrow && FPullDownMenu &&
+        FPullDownMenu->AutoPopup()) {
+        DoButtonClick(true);
+        return true;
+    }
+    return TElButtonControl::KeyDown(Key, Shift); // the key events
+}
+
+void TCustomElPopupButton::ReleaseByKey() {
+    if (FIsSwitch)
+        FDown = !FDown;
+    if (!FIsSwitch || !FDown) {
+        FState = TElButtonState::bsUp;
+        Sound(FUpSound);
+    }
+    Invalidate();
+    Click();
 }
 
 bool TCustomElPopupButton::KeyUp(WORD Key, TShiftState Shift) {
     // Every released key counts as handled: these buttons have no key-up event.
-    if (Key != VK_SPACE || Shift != 0 || !Focused() || !CanFocus())
-        return true;
-    if (FIsSwitch)
-        FDown = !FDown;
-    if (!FIsSwitch || !FDown)
-        FState = TElButtonState::bsUp;
-    Invalidate();
-    Click();
+    if (Key == VK_SPACE && Shift == 0 && Focused() && CanFocus())
+        ReleaseByKey();
     return true;
 }
 
@@ -589,9 +786,23 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
         Invalidate();
         return;
     }
+    if (IsMenuMessage(Message.Msg) || Message.Msg == WM_EXITMENULOOP) {
+        try {
+            if (Message.Msg == WM_EXITMENULOOP)
+                MenuLoopEnded();
+            ForwardMenuMessage(Message);
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
     switch (Message.Msg) {
     case WM_QUERYENDSESSION:
         Message.Result = 1;
+        return;
+    case ImageFormChangeMessage:
+        TElButtonControl::WndProc(Message);
+        Invalidate();
+        Broadcast(Message.Msg, Message.WParam, Message.LParam);
         return;
     case WM_GETDLGCODE:
         // Enter, Escape and the space bar come to the focused button itself.
@@ -608,6 +819,39 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
     }
     }
     TElButtonControl::WndProc(Message);
+}
+
+void TCustomElPopupButton::MenuLoopEnded() {
+    // Reset once the menu's loop has finished.
+    FDragging = true;
+    PostMessageA(Handle(), CancelPullDownMessage(), 0, 0);
+    // A press on the arrow part that closed the menu comes to the button
+    // next: it must not open the menu again. Only such a press, held as the
+    // menu closes: a menu closed by a key or a choice while the pointer rests
+    // on the arrow leaves the next press its click.
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(Handle(), &p);
+    RECT arrow = ClientRect();
+    arrow.left = arrow.right - ArrowWidth();
+    if (PtInRect(&arrow, p) && GetAsyncKeyState(VK_LBUTTON) < 0)
+        FMenuClosedOnArrow = true;
+}
+
+void TCustomElPopupButton::ForwardMenuMessage(const TMessage& Message) {
+    SendMessageA(PopupDispatchWindow(), Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TCustomElPopupButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TElButtonControl::ActionChange(Sender, CheckDefaults);
+    if (auto* action = dynamic_cast<TCustomAction*>(Sender)) {
+        SetImageIndex(action->ImageIndex());
+        SetDown(action->Checked());
+    }
+}
+
+std::unique_ptr<TControlActionLink> TCustomElPopupButton::CreateActionLink() {
+    return std::make_unique<TElPopupButtonActionLink>(this);
 }
 
 bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
@@ -668,6 +912,17 @@ bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayou
         BooleanProperty<T>("OldStyled", &T::SetOldStyled),
         BooleanProperty<T>("DrawDefaultFrame", &T::SetDrawDefaultFrame),
         BooleanProperty<T>("ShadowFollowsColor", &T::SetShadowFollowsColor),
+        ComponentProperty<T, TPopupMenu>("PullDownMenu", &T::SetPullDownMenu),
+        EnumProperty<T, TPopupPlace>("PopupPlace", &T::SetPopupPlace,
+                                     {{"ppDown", ppDown}, {"ppRight", ppRight}, {"ppTop", ppTop}}),
+        BooleanProperty<T>("DisableAutoPopup", &T::SetDisableAutoPopup),
+        EventProperty<T>("OnArrowClick", &T::OnArrowClick),
+        ComponentProperty<T, TElSoundMap>("SoundMap", &T::SetSoundMap),
+        TextProperty<T>("DownSound", &T::SetDownSound),
+        TextProperty<T>("UpSound", &T::SetUpSound),
+        TextProperty<T>("ClickSound", &T::SetClickSound),
+        TextProperty<T>("ArrowClickSound", &T::SetArrowClickSound),
+        ComponentProperty<T, TElImageForm>("ImageForm", &T::SetImageForm),
     };
     return properties.Apply(*this, PropName, Value) ||
            TElButtonControl::SetProperty(PropName, Value);

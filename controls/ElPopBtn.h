@@ -6,6 +6,13 @@
 
 #include "controls/ElBtnCtl.h"
 #include "controls/ElButtonGlyph.h"
+#include "controls/ElImgFrm.h"
+#include "controls/ElSndMap.h"
+#include "framework/Menus.h"
+
+// Where a button's pull-down menu opens: under it, beside it on the right,
+// or above it.
+enum TPopupPlace : uint8_t { ppDown, ppRight, ppTop };
 
 class TCustomElPopupButton : public TElButtonControl {
 public:
@@ -14,10 +21,14 @@ public:
 
     bool Down() const { return FDown; }
     void SetDown(bool Value);
+    // Buttons of one parent with the same GroupIndex other than 0 are a
+    // group: one going down releases the others. A change is told to the
+    // group, so its members share the last one's AllowAllUp.
     int GroupIndex() const { return FGroupIndex; }
-    void SetGroupIndex(int Value) { FGroupIndex = Value; }
+    void SetGroupIndex(int Value);
+    // The down button of a group can be released so that none is down.
     bool AllowAllUp() const { return FAllowAllUp; }
-    void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+    void SetAllowAllUp(bool Value);
     bool IsSwitch() const { return FIsSwitch; }
     void SetIsSwitch(bool Value) { FIsSwitch = Value; }
     bool Flat() const { return FFlat; }
@@ -93,14 +104,49 @@ public:
     bool ShadowFollowsColor() const { return FShadowFollowsColor; }
     void SetShadowFollowsColor(bool Value) { SetAndRepaint(FShadowFollowsColor, Value); }
 
-    // Width of the drop-down arrow part at the right edge.
-    virtual int ArrowWidth() const { return 13; }
+    // The menu the click opens (with UseArrow, the arrow part's click) unless
+    // DisableAutoPopup; setting a menu turns DisableAutoPopup off, none turns
+    // it on (while loading, the layout's own DisableAutoPopup stays).
+    TPopupMenu* PullDownMenu() const { return FPullDownMenu; }
+    void SetPullDownMenu(TPopupMenu* Value);
+    TPopupPlace PopupPlace() const { return FPopupPlace; }
+    void SetPopupPlace(TPopupPlace Value) { FPopupPlace = Value; }
+    bool DisableAutoPopup() const { return FDisableAutoPopup; }
+    void SetDisableAutoPopup(bool Value) { FDisableAutoPopup = Value; }
+    // A click on the arrow part.
+    TNotifyEvent OnArrowClick;
+
+    // Plays the four sounds by their names: a press, a release, a click, a
+    // click on the arrow part. Without a sound map nothing is played.
+    TElSoundMap* SoundMap() const { return FSoundMap; }
+    void SetSoundMap(TElSoundMap* Value) { ReferTo(FSoundMap, Value); }
+    const TElSoundName& DownSound() const { return FDownSound; }
+    void SetDownSound(const TElSoundName& Value) { FDownSound = Value; }
+    const TElSoundName& UpSound() const { return FUpSound; }
+    void SetUpSound(const TElSoundName& Value) { FUpSound = Value; }
+    const TElSoundName& ClickSound() const { return FClickSound; }
+    void SetClickSound(const TElSoundName& Value) { FClickSound = Value; }
+    const TElSoundName& ArrowClickSound() const { return FArrowClickSound; }
+    void SetArrowClickSound(const TElSoundName& Value) { FArrowClickSound = Value; }
+
+    // The picture behind the button, when it is not transparent: the part of
+    // the image form that lies beneath it.
+    TElImageForm* ImageForm() const { return FImageForm; }
+    void SetImageForm(TElImageForm* Value);
+
+    // Width of the drop-down arrow part at the right edge: the theme's
+    // drop-down button, or 13 without one.
+    virtual int ArrowWidth() const;
     // The one click path: the whole button, or its arrow part.
     virtual void DoButtonClick(bool ArrowPart);
     void Click() override { DoButtonClick(false); }
 
     bool GetCheckedState() const override { return FDown; }
     void SetCheckedState(bool Value) override { SetDown(Value); }
+    // A standard action also gives its image index and its checked state,
+    // defaults or not.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
 
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
@@ -153,8 +199,17 @@ protected:
     // Space presses and releases, Enter clicks, Escape goes to the form.
     bool KeyDown(WORD Key, TShiftState Shift) override;
     bool KeyUp(WORD Key, TShiftState Shift) override;
-    // An image list the button uses goes: the button lets go of it.
+    // A component the button refers to goes: the button lets go of it.
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Fires only while the button is down.
+    void DblClick() override;
+    // Clicked (BN_CLICKED), unless the action is setting the button down.
+    void CommandReflected(WORD Code) override;
+    // Another member of the group went down or changed AllowAllUp.
+    void GroupButtonPressed(int Group, TControl* Sender) override;
+    // The arrow part has a theme of its own.
+    void OpenControlTheme() override;
+    void CloseControlTheme() override;
 
     // Painting in layers; the hyperlink button changes some of them.
     struct TPaintState {
@@ -186,10 +241,17 @@ protected:
     void PaintBackground(HDC DC, const RECT& Client);
     void PaintParentBeneath(HDC DC);
 
+    // Asks the sound map, if any, to play the sound of that name.
+    void Sound(const TElSoundName& Name) const;
+    // Tells the other buttons of the group that this one went down or changed.
+    void NotifyGroup();
+
     bool Inside(int X, int Y) const;
     bool PressZone(int X) const;
     bool HoverZone(int X) const;
     void SyncHover();
+    // Enter, or the space bar's release: a switch toggles, then the click.
+    void ReleaseByKey();
     void ApplyEnabled();
     void CaptionChanged();
     template <class T> void SetAndRepaint(T& Field, T Value) {
@@ -233,6 +295,23 @@ private:
     TBitmap FBackground, FDownBackground;
     bool FBackgroundDrawBorder = false;
     int FPendingNumGlyphs = 0; // NumGlyphs of a layout, applied when loaded
+    TPopupMenu* FPullDownMenu = nullptr;
+    TPopupPlace FPopupPlace = ppDown;
+    bool FDisableAutoPopup = false;
+    TElSoundMap* FSoundMap = nullptr;
+    TElSoundName FDownSound, FUpSound, FClickSound, FArrowClickSound;
+    TElImageForm* FImageForm = nullptr;
+    TImgFormChangeLink FImageFormLink;
+    TUniqueTheme FArrowTheme;     // the "COMBOBOX" theme, for the arrow part
+    bool FActionChecking = false; // the action link is setting Down
+    friend class TElPopupButtonActionLink;
+
+    // Opens the pull-down menu at its place and returns when it has closed.
+    void ShowPullDownMenu();
+    // The pull-down menu has closed (WM_EXITMENULOOP).
+    void MenuLoopEnded();
+    // Forwards a menu message to the menus' dispatch window.
+    void ForwardMenuMessage(const TMessage& Message);
 
     // Refers to List through Field, told of its changes by Link.
     void SetImageList(TCustomImageList*& Field, TChangeLink& Link, TCustomImageList* List);

@@ -25,6 +25,16 @@ void TCustomElPopupButton::PaintBackground(HDC DC, const RECT& Client) {
         PaintParentBeneath(DC);
         return;
     }
+    if (TWinControl* behind = FImageForm ? FImageForm->RealControl() : nullptr) {
+        // The image form's picture where the button stands on its control;
+        // nothing when the button is that control itself.
+        if (behind != this && behind->HandleAllocated()) {
+            POINT origin{0, 0};
+            MapWindowPoints(Handle(), behind->Handle(), &origin, 1);
+            FImageForm->PaintBackground(DC, Client, origin);
+        }
+        return;
+    }
     // A switch held down shows DownBackground even when it has none.
     const TBitmap& picture = (FDown && IsSwitch()) || (PressedLook() && !FDownBackground.Empty())
                                  ? FDownBackground

@@ -259,6 +259,9 @@ void TControl::WndProc(TMessage& Message) {
     case CN_COMMAND:
         CommandReflected(HIWORD(w));
         break;
+    case CM_BUTTONPRESSED:
+        GroupButtonPressed(static_cast<int>(w), reinterpret_cast<TControl*>(l));
+        break;
     case CM_PARENTFONTCHANGED:
         if (FParentFont && FParent) {
             FApplyingParentFont = true;

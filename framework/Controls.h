@@ -198,6 +198,9 @@ protected:
     virtual bool KeyDown(WORD Key, TShiftState Shift);
     virtual bool KeyUp(WORD Key, TShiftState Shift);
     virtual bool KeyPress(char Key);
+    // Sender, a button of a group (GroupIndex) on this control's parent, went
+    // down or changed how its group behaves.
+    virtual void GroupButtonPressed(int /*GroupIndex*/, TControl* /*Sender*/) {}
     // A command this control's window sent its parent (WM_COMMAND), handed
     // back to it; Code is the notification, such as BN_CLICKED.
     virtual void CommandReflected(WORD /*Code*/) {}

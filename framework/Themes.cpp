@@ -15,6 +15,7 @@ using DrawThemeTextFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DW
 using GetThemeTextExtentFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, LPCRECT,
                                               LPRECT);
 using GetThemeSysSizeFn = int(WINAPI*)(HTHEME, int);
+using GetThemePartSizeFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCRECT, int, SIZE*);
 
 struct TThemeLibrary {
     HMODULE Module = nullptr;
@@ -25,6 +26,7 @@ struct TThemeLibrary {
     DrawThemeTextFn Text = nullptr;
     GetThemeTextExtentFn TextExtent = nullptr;
     GetThemeSysSizeFn SysSize = nullptr;
+    GetThemePartSizeFn PartSize = nullptr;
 };
 
 TThemeLibrary LoadLibraryOnce() {
@@ -43,6 +45,7 @@ TThemeLibrary LoadLibraryOnce() {
     ResolveEntry(lib.Module, "DrawThemeText", lib.Text);
     ResolveEntry(lib.Module, "GetThemeTextExtent", lib.TextExtent);
     ResolveEntry(lib.Module, "GetThemeSysSize", lib.SysSize);
+    ResolveEntry(lib.Module, "GetThemePartSize", lib.PartSize);
     return lib;
 }
 
@@ -101,6 +104,12 @@ HRESULT GetThemeTextExtent(HTHEME Theme, HDC DC, int PartId, int StateId, LPCWST
 int GetThemeSysSize(HTHEME Theme, int SizeId) {
     auto f = Library().SysSize;
     return f ? f(Theme, SizeId) : 0;
+}
+
+HRESULT GetThemePartSize(HTHEME Theme, HDC DC, int PartId, int StateId, LPCRECT Rect,
+                         TThemeSize Size, SIZE* Result) {
+    auto f = Library().PartSize;
+    return f ? f(Theme, DC, PartId, StateId, Rect, Size, Result) : E_NOTIMPL;
 }
 
 } // namespace Themes

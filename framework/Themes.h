@@ -31,6 +31,10 @@ HRESULT DrawThemeText(HTHEME Theme, HDC DC, int PartId, int StateId, LPCWSTR Tex
 HRESULT GetThemeTextExtent(HTHEME Theme, HDC DC, int PartId, int StateId, LPCWSTR Text,
                            int CharCount, DWORD TextFlags, LPCRECT BoundingRect, LPRECT ExtentRect);
 int GetThemeSysSize(HTHEME Theme, int SizeId);
+// Which size of a part: the least, its own, or the one to draw in a rectangle.
+enum TThemeSize { tsMin, tsTrue, tsDraw };
+HRESULT GetThemePartSize(HTHEME Theme, HDC DC, int PartId, int StateId, LPCRECT Rect,
+                         TThemeSize Size, SIZE* Result);
 
 } // namespace Themes
 

@@ -1,6 +1,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/Handles.h"
@@ -151,4 +152,26 @@ void InputKey(WORD Vk, bool Up) {
     in.ki.wVk = Vk;
     in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &in, sizeof in);
+}
+
+namespace {
+std::function<void()> SoonAction;
+void CALLBACK RunSoonAction(HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    if (auto action = std::exchange(SoonAction, nullptr))
+        action();
+}
+} // namespace
+
+void RunSoon(std::function<void()> Action) {
+    SoonAction = std::move(Action);
+    SetTimer(nullptr, 0, 50, RunSoonAction);
+}
+
+RECT ShownMenuRect() {
+    RECT r{};
+    // The platform's pop-up menu window class, #32768.
+    if (HWND wnd = FindWindowA(MAKEINTATOM(0x8000), nullptr); wnd && IsWindowVisible(wnd))
+        GetWindowRect(wnd, &r);
+    return r;
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ std::vector<DWORD> CaptureScreen(const RECT& R);
 // act there; a key goes down or up.
 void InputMouse(POINT Screen, DWORD Buttons = 0);
 void InputKey(WORD Vk, bool Up);
+
+// Runs Action once, shortly, from whatever message loop runs then: the loop
+// of a menu being shown, for instance.
+void RunSoon(std::function<void()> Action);
+// The screen rectangle of the pop-up menu being shown; empty when none.
+RECT ShownMenuRect();
 
 // Whether Wnd's thread handles a message sent to it within Ms.
 bool Answers(HWND Wnd, int Ms = 10000);

@@ -156,7 +156,7 @@ TEST(ElImageForm, ComesFromAStoredLayoutBehindTheControlItNames) {
                                    "    Control = pnlMissing\n"
                                    "  end\n"
                                    "end\n"),
-                 Exception);
+                 ELayoutError);
 }
 
 } // namespace

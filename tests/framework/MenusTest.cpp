@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,21 +137,6 @@ protected:
     const char* ClassName() const override { return "TMenuForm"; }
 };
 
-// What a running timer does while the menu shows: the platform's menu loop
-// dispatches timer messages.
-std::function<void()> WhileShown;
-void CALLBACK RunWhileShown(HWND, UINT, UINT_PTR Timer, DWORD) {
-    KillTimer(nullptr, Timer);
-    WhileShown();
-}
-
-RECT ShownMenuRect() {
-    RECT r{};
-    if (HWND wnd = FindWindowA(MAKEINTATOM(0x8000), nullptr); wnd && IsWindowVisible(wnd))
-        GetWindowRect(wnd, &r);
-    return r;
-}
-
 TEST(Menus, OpensAtItsPlaceChoosesByKeyAndSurvivesBeingFreedWhileOpen) {
     std::vector<std::string> failures;
     RecordFailures(failures);
@@ -185,7 +169,7 @@ TEST(Menus, OpensAtItsPlaceChoosesByKeyAndSurvivesBeingFreedWhileOpen) {
         menu->OnPopup = [&](TObject*) { ++popups; };
         clicks.clear();
         RECT shownAt{};
-        WhileShown = [&] {
+        RunSoon([&] {
             shownAt = ShownMenuRect();
             EXPECT_TRUE(menu->Tracking());
             if (c.FreeMenu) {
@@ -196,8 +180,7 @@ TEST(Menus, OpensAtItsPlaceChoosesByKeyAndSurvivesBeingFreedWhileOpen) {
                 InputKey(key, false);
                 InputKey(key, true);
             }
-        };
-        SetTimer(nullptr, 0, 50, RunWhileShown);
+        });
         menu->Popup(120, 90);
         app.ProcessMessages(); // the chosen item's command was posted
         EXPECT_EQ(popups, 1);
