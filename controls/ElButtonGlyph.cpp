@@ -33,14 +33,14 @@ SIZE IconSize(HICON Icon) {
 // --------------------------------------------------------- glyph lists
 
 int TElGlyphList::ClaimSlot() {
-    auto free = std::find(FUsed.begin(), FUsed.end(), false);
+    auto free = std::find(FUsed.begin(), FUsed.end(), 0);
     const int slot = static_cast<int>(free - FUsed.begin());
     if (free == FUsed.end()) {
         if (slot >= Count())
             SetCount(slot + 1);
-        FUsed.push_back(false);
+        FUsed.push_back(0);
     }
-    FUsed[slot] = true;
+    FUsed[slot] = 1;
     return slot;
 }
 
@@ -49,7 +49,7 @@ int TElGlyphList::AddImage(HDC Source, COLORREF MaskColor) {
     try {
         ReplaceMasked(slot, Source, MaskColor);
     } catch (...) {
-        FUsed[slot] = false;
+        FUsed[slot] = 0;
         throw;
     }
     ++FUsedCount;
@@ -59,7 +59,7 @@ int TElGlyphList::AddImage(HDC Source, COLORREF MaskColor) {
 void TElGlyphList::ReleaseSlot(int Slot) {
     if (Slot < 0 || Slot >= static_cast<int>(FUsed.size()) || !FUsed[Slot])
         return;
-    FUsed[Slot] = false;
+    FUsed[Slot] = 0;
     --FUsedCount;
 }
 

@@ -39,7 +39,7 @@ public:
     int UsedCount() const { return FUsedCount; }
 
 private:
-    std::vector<bool> FUsed;
+    std::vector<uint8_t> FUsed; // per slot: claimed
     int FUsedCount = 0;
 };
 

@@ -159,6 +159,17 @@ int TCanvas::DrawText(const std::string& Text, RECT& r, UINT Format, const TFont
     return result;
 }
 
+std::string SizeText(int Width, int Height) {
+    return std::to_string(Width) + " x " + std::to_string(Height) + " pixels";
+}
+
+namespace {
+void MadeOrThrow(bool Made, int Width, int Height) {
+    if (!Made)
+        throw Exception("Cannot make a picture of " + SizeText(Width, Height));
+}
+} // namespace
+
 void TBitmap::LoadFromResource(const std::string& Name) {
     auto* bmp = static_cast<HBITMAP>(
         LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
@@ -185,8 +196,7 @@ void TBitmap::Assign(const TBitmap& Source) {
         copy = static_cast<HBITMAP>(
             CopyImage(Source.FHandle.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         if (!copy)
-            throw Exception("Cannot copy a picture of " + std::to_string(Source.FWidth) + " x " +
-                            std::to_string(Source.FHeight) + " pixels");
+            throw Exception("Cannot copy a picture of " + SizeText(Source.FWidth, Source.FHeight));
     }
     SetHandle(copy);
 }
@@ -216,9 +226,7 @@ TMemoryBitmap::TMemoryBitmap(int Width, int Height, COLORREF Fill)
           return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
       }()),
       FSelect(std::in_place, FDC.get(), FBitmap.get()) {
-    if (!FDC || !FBitmap)
-        throw Exception("Cannot make a picture of " + std::to_string(Width) + " x " +
-                        std::to_string(Height) + " pixels");
+    MadeOrThrow(FDC && FBitmap, Width, Height);
     RECT r{0, 0, FWidth, FHeight};
     TUniqueBrush brush(CreateSolidBrush(Fill));
     ::FillRect(FDC.get(), &r, brush.get());
@@ -228,9 +236,7 @@ TMemoryBitmap::TMemoryBitmap(int Width, int Height, TMonochrome)
     : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)), FDC(CreateCompatibleDC(nullptr)),
       FBitmap(CreateBitmap(std::max(FWidth, 1), std::max(FHeight, 1), 1, 1, nullptr)),
       FSelect(std::in_place, FDC.get(), FBitmap.get()) {
-    if (!FDC || !FBitmap)
-        throw Exception("Cannot make a mask of " + std::to_string(Width) + " x " +
-                        std::to_string(Height) + " pixels");
+    MadeOrThrow(FDC && FBitmap, Width, Height);
     PatBlt(FDC.get(), 0, 0, FWidth, FHeight, BLACKNESS);
 }
 

@@ -93,6 +93,9 @@ private:
     HDC FDC;
 };
 
+// "W x H pixels": how error texts name a picture's size.
+std::string SizeText(int Width, int Height);
+
 // A device-independent bitmap. Its transparent colour is its bottom-left pixel.
 class TBitmap : public TObject {
 public:

@@ -111,8 +111,7 @@ void TCustomImageList::SetSize(int AWidth, int AHeight) {
     if (AWidth == FWidth && AHeight == FHeight)
         return;
     if (AWidth < 1 || AHeight < 1)
-        throw Exception("Image list pictures of " + std::to_string(AWidth) + " x " +
-                        std::to_string(AHeight) + " pixels cannot exist");
+        throw Exception("Image list pictures of " + SizeText(AWidth, AHeight) + " cannot exist");
     // Pictures added before the size would be cut to a size they do not have.
     if (IsLoading() && Count() > 0)
         throw Exception("The image list's Width and Height come before its pictures");
@@ -131,9 +130,8 @@ int TCustomImageList::AddMasked(HBITMAP Strip, COLORREF MaskColor) {
     if (!Strip || !GetObjectA(Strip, sizeof info, &info))
         throw Exception("No picture to add to the image list");
     if (info.bmHeight != FHeight || info.bmWidth < FWidth || info.bmWidth % FWidth != 0)
-        throw Exception("A picture of " + std::to_string(info.bmWidth) + " x " +
-                        std::to_string(info.bmHeight) + " pixels is no row of " +
-                        std::to_string(FWidth) + " x " + std::to_string(FHeight) + " pictures");
+        throw Exception("A picture of " + SizeText(info.bmWidth, info.bmHeight) +
+                        " is no row of the image list's pictures of " + SizeText(FWidth, FHeight));
     HIMAGELIST list = Handle();
     if (!list)
         throw Exception("The system's image lists (comctl32.dll) cannot be used");
@@ -146,12 +144,12 @@ int TCustomImageList::AddMasked(HBITMAP Strip, COLORREF MaskColor) {
 }
 
 void TCustomImageList::ReplaceMasked(int Index, HDC Source, COLORREF MaskColor) {
-    if (Index < 0 || Index >= Count())
-        throw Exception("No picture " + std::to_string(Index) + " in the image list");
     const TMaskedPicture masked(Source, FWidth, FHeight, MaskColor);
-    if (!ImageLists::Library().Replace(FHandle.get(), Index, masked.Picture.get(),
+    if (Index < 0 || Index >= Count() ||
+        !ImageLists::Library().Replace(FHandle.get(), Index, masked.Picture.get(),
                                        masked.Mask.get()))
-        throw Exception("Cannot replace picture " + std::to_string(Index) + " of the image list");
+        throw Exception("Cannot put a picture in place " + std::to_string(Index) +
+                        " of the image list");
     Change();
 }
 
