@@ -232,9 +232,17 @@ void TForm::SetVisible(bool Value) {
     // it a second time.
     HandleNeeded();
     FShown = true;
-    ShowWindow(Handle(), FWindowState == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
-                         : FWindowState == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE
-                                                                     : SW_SHOW);
+    if (FWindowState == TWindowState::wsMaximized) {
+        // Given the work area while still hidden: Wine, when no window manager
+        // makes a window bigger, shows it maximised at the size it had.
+        RECT area;
+        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+            SetWindowPos(Handle(), nullptr, area.left, area.top, area.right - area.left,
+                         area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(Handle(), SW_SHOWMAXIMIZED);
+    } else
+        ShowWindow(Handle(),
+                   FWindowState == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
     if (FWindowState != TWindowState::wsMinimized)
         SetForegroundWindow(Handle());
     if (FActiveControl && FActiveControl->CanFocus())

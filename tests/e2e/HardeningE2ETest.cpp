@@ -171,15 +171,20 @@ TEST(Faults, TargetDeletedAfterItWasStarted) {
     EXPECT_EQ(app.ExitCode(), 0u);
 }
 
+struct TLabelSeen {
+    std::string Text;
+    RECT Bounds; // in the window's client coordinates
+};
+
 // The static texts (the labels) in the window's panel, top down, as a screen
-// reader reads them.
-std::vector<std::string> LabelTexts(HWND Window) {
-    std::vector<std::string> texts;
+// reader finds them.
+std::vector<TLabelSeen> Labels(HWND Window) {
+    std::vector<TLabelSeen> labels;
     HWND panel = FindWindowExA(Window, nullptr, "TPanel", nullptr);
     IAccessible* object = nullptr;
     if (!panel || AccessibleObjectFromWindow(panel, OBJID_CLIENT, IID_IAccessible,
                                              reinterpret_cast<void**>(&object)) != S_OK)
-        return texts;
+        return labels;
     long count = 0;
     object->get_accChildCount(&count);
     std::vector<VARIANT> children(count);
@@ -192,14 +197,25 @@ std::vector<std::string> LabelTexts(HWND Window) {
             BSTR name = nullptr;
             object->get_accName(children[i], &name);
             const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-            std::string text(n > 0 ? n - 1 : 0, '\0');
-            WideCharToMultiByte(CP_ACP, 0, name, -1, text.data(), n, nullptr, nullptr);
+            TLabelSeen label{std::string(n > 0 ? n - 1 : 0, '\0'), {}};
+            WideCharToMultiByte(CP_ACP, 0, name, -1, label.Text.data(), n, nullptr, nullptr);
             SysFreeString(name);
-            texts.push_back(text);
+            long x = 0, y = 0, w = 0, h = 0;
+            object->accLocation(&x, &y, &w, &h, children[i]);
+            label.Bounds = {x, y, x + w, y + h};
+            MapWindowPoints(nullptr, Window, reinterpret_cast<POINT*>(&label.Bounds), 2);
+            labels.push_back(label);
         }
         VariantClear(&children[i]);
     }
     object->Release();
+    return labels;
+}
+
+std::vector<std::string> LabelTexts(HWND Window) {
+    std::vector<std::string> texts;
+    for (const TLabelSeen& label : Labels(Window))
+        texts.push_back(label.Text);
     return texts;
 }
 
@@ -261,6 +277,118 @@ TEST_F(ScreenReader, WithoutAVersionResourceTheVersionLabelIsEmpty) {
     app.Click(ExitButton);
     EXPECT_TRUE(app.EndsWithin(20000));
     EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+void ReleaseModule(HMODULE Module) {
+    FreeLibrary(Module);
+}
+using TUniqueModule = TUniqueAny<HMODULE, ReleaseModule>;
+
+// The launcher's background picture stretched to Width x Height, rows and
+// columns repeated as the launcher stretches it, as 0x00RRGGBB top down.
+std::vector<DWORD> StretchedBackground(const std::string& Exe, int Width, int Height) {
+    const TUniqueModule image(LoadLibraryExA(Exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    TUniqueBitmap picture(static_cast<HBITMAP>(
+        LoadImageA(image.get(), "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    BITMAP size{};
+    GetObjectA(picture.get(), sizeof size, &size);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    TUniqueBitmap target(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    TUniqueMemoryDC from(CreateCompatibleDC(nullptr)), to(CreateCompatibleDC(nullptr));
+    TSelectScope selectFrom(from.get(), picture.get());
+    TSelectScope selectTo(to.get(), target.get());
+    SetStretchBltMode(to.get(), COLORONCOLOR);
+    StretchBlt(to.get(), 0, 0, Width, Height, from.get(), 0, 0, size.bmWidth, size.bmHeight,
+               SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
+                              static_cast<const DWORD*>(bits) + Width * Height);
+    for (DWORD& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+// Started maximised, as `start /max AutoRun.exe` starts it: the window fills
+// the work area, the picture stretches with it, the two push buttons keep
+// their distances to the right and bottom edges, labels and links stay.
+TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
+    Medium m;
+    m.Config("[btnInstall]\r\nCAPTION=Install\r\n[btnExit]\r\nCAPTION=Exit\r\n"
+             "[btnViewSystemRequirements]\r\nCAPTION=Requirements\r\n"
+             "[btnViewDocumentation]\r\nCAPTION=Documentation\r\n"
+             "[WELCOME]\r\nWELCOME1=Welcome\r\n[COPYRIGHT]\r\nCAPTION=(c) Corvane\r\n");
+    TLauncherWindow app(m.Exe(), SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(app.WaitForIdle());
+    EXPECT_TRUE(IsZoomed(app.Window()));
+    RECT area, window, client;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    GetWindowRect(app.Window(), &window);
+    ASSERT_TRUE(EqualRect(&window, &area)) << window.right << "x" << window.bottom;
+    GetClientRect(app.Window(), &client);
+    const int w = client.right, h = client.bottom;
+
+    // Where each control is, in the window's client coordinates.
+    const struct {
+        const char* Text;
+        RECT Bounds;
+    } controls[] = {
+        {"", {0, 0, w, h}}, // the panel
+        {"Install", {w - 51 - 193, h - 85 - 31, w - 51, h - 85}},
+        {"Exit", {w - 20 - 70, h - 17 - 22, w - 20, h - 17}},
+        {"Requirements", {14, 249, 14 + 241, 249 + 18}},
+        {"Documentation", {14, 266, 14 + 241, 266 + 18}},
+    };
+    std::vector<RECT> covered;
+    for (const auto& c : controls) {
+        HWND control = nullptr;
+        for (HWND panel = FindWindowExA(app.Window(), nullptr, "TPanel", nullptr),
+                  child = *c.Text ? GetWindow(panel, GW_CHILD) : panel;
+             child && !control; child = GetWindow(child, GW_HWNDNEXT))
+            if (WindowText(child) == c.Text)
+                control = child;
+        ASSERT_NE(control, nullptr) << c.Text;
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, app.Window(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_TRUE(EqualRect(&r, &c.Bounds))
+            << c.Text << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        if (*c.Text)
+            covered.push_back(r);
+    }
+    const std::vector<TLabelSeen> labels = Labels(app.Window());
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].Bounds.right, 411) << labels[0].Text; // the version, right-aligned
+    EXPECT_EQ(labels[0].Bounds.top, 7);
+    EXPECT_EQ(labels[1].Bounds.left, 14);
+    EXPECT_EQ(labels[1].Bounds.top, 70);
+    EXPECT_EQ(labels[2].Bounds.left, 14);
+    EXPECT_EQ(labels[2].Bounds.top, 288);
+    for (const TLabelSeen& label : labels)
+        covered.push_back(label.Bounds);
+
+    // The picture, stretched to the whole window, wherever nothing covers it.
+    const std::vector<DWORD> expected = StretchedBackground(m.Exe(), w, h);
+    RECT onScreen = client;
+    MapWindowPoints(app.Window(), nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
+    const std::vector<DWORD> screen = CaptureScreen(onScreen);
+    int compared = 0, equal = 0;
+    for (int y = 1; y < h; y += 17)
+        for (int x = 1; x < w; x += 23) {
+            bool hidden = false;
+            for (const RECT& r : covered)
+                hidden = hidden ||
+                         (x >= r.left - 2 && x < r.right + 2 && y >= r.top - 2 && y < r.bottom + 2);
+            if (hidden)
+                continue;
+            ++compared;
+            equal += screen[y * w + x] == expected[y * w + x];
+        }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(equal, compared);
+    PostMessageA(app.Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.EndsWithin(20000));
 }
 
 } // namespace
