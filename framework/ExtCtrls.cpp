@@ -70,24 +70,50 @@ HDC TImage::StretchedPicture() {
     if (FStretchedDC && FStretchedSize.cx == Width() && FStretchedSize.cy == Height())
         return FStretchedDC.get();
     DropStretchedPicture();
-    // In the screen's format, whatever DC the paint at hand goes to.
+    // 32-bit pixels, top row first: the screen's own format, whatever DC the
+    // paint at hand goes to.
     TUniqueWindowDC screen = ClientDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, Width(), -Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
     FStretchedDC.reset(CreateCompatibleDC(screen.get()));
-    FStretched.reset(CreateCompatibleBitmap(screen.get(), Width(), Height()));
+    FStretched.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!FStretchedDC || !FStretched) {
         DropStretchedPicture();
         return nullptr;
     }
     FStretchedSelection.emplace(FStretchedDC.get(), FStretched.get());
     FStretchedSize = {Width(), Height()};
-    TUniqueMemoryDC source(CreateCompatibleDC(screen.get()));
-    TSelectScope selectSource(source.get(), FPicture.Handle());
-    // Rows or columns repeated rather than blended: the picture is stretched
-    // by a few pixels at most, and blending would cost the first paint
-    // several milliseconds.
-    SetStretchBltMode(FStretchedDC.get(), COLORONCOLOR);
-    StretchBlt(FStretchedDC.get(), 0, 0, Width(), Height(), source.get(), 0, 0, FPicture.Width(),
-               FPicture.Height(), SRCCOPY);
+    // Each pixel takes the picture's pixel nearest to it: rows or columns are
+    // repeated rather than blended, as the picture is stretched by a few
+    // pixels at most. A 24- or 32-bit picture is read here directly; the
+    // system's stretch, converting as it goes, would take several times as
+    // long at the first paint.
+    DIBSECTION picture{};
+    const bool direct = GetObjectA(FPicture.Handle(), sizeof picture, &picture) == sizeof picture &&
+                        picture.dsBm.bmBits && picture.dsBmih.biCompression == BI_RGB &&
+                        (picture.dsBm.bmBitsPixel == 24 || picture.dsBm.bmBitsPixel == 32);
+    if (!direct) {
+        TUniqueMemoryDC source(CreateCompatibleDC(screen.get()));
+        TSelectScope selectSource(source.get(), FPicture.Handle());
+        SetStretchBltMode(FStretchedDC.get(), COLORONCOLOR);
+        StretchBlt(FStretchedDC.get(), 0, 0, Width(), Height(), source.get(), 0, 0,
+                   FPicture.Width(), FPicture.Height(), SRCCOPY);
+        return FStretchedDC.get();
+    }
+    const int sourceWidth = picture.dsBm.bmWidth, sourceHeight = picture.dsBm.bmHeight;
+    const int bytesPerPixel = picture.dsBm.bmBitsPixel / 8;
+    for (int y = 0; y < Height(); ++y) {
+        const int sourceY = (2 * y + 1) * sourceHeight / (2 * Height());
+        const int storedRow = picture.dsBmih.biHeight > 0 ? sourceHeight - 1 - sourceY : sourceY;
+        const BYTE* row =
+            static_cast<const BYTE*>(picture.dsBm.bmBits) + storedRow * picture.dsBm.bmWidthBytes;
+        DWORD* out = static_cast<DWORD*>(bits) + y * Width();
+        for (int x = 0; x < Width(); ++x) {
+            const BYTE* p = row + (2 * x + 1) * sourceWidth / (2 * Width()) * bytesPerPixel;
+            out[x] = p[0] | p[1] << 8 | p[2] << 16;
+        }
+    }
     return FStretchedDC.get();
 }
 

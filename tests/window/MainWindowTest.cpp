@@ -255,18 +255,18 @@ RECT Local(const RECT& R, const RECT& Of) {
 }
 
 TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
-    // The picture as the window should show it: stretched from 420 x 315 to 420 x 318.
+    // The picture stretched from 420 x 315 to 420 x 318 by repeating rows: each
+    // row of the window shows the picture's row at its height or the next.
     TUniqueWindowDC screen = ClientDC(nullptr);
-    TUniqueMemoryDC mem(CreateCompatibleDC(screen.get()));
-    TUniqueBitmap expected(CreateCompatibleBitmap(screen.get(), 420, 318));
-    auto selectExpected = SelectInto(mem.get(), expected.get());
     TUniqueMemoryDC src(CreateCompatibleDC(screen.get()));
     TUniqueBitmap picture(static_cast<HBITMAP>(LoadImageA(
         GetModuleHandleA(nullptr), "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     ASSERT_TRUE(picture);
     auto selectPicture = SelectInto(src.get(), picture.get());
-    SetStretchBltMode(mem.get(), COLORONCOLOR); // rows repeated, not blended
-    StretchBlt(mem.get(), 0, 0, 420, 318, src.get(), 0, 0, 420, 315, SRCCOPY);
+    auto pictureAt = [&](int X, int Y) {
+        COLORREF c = GetPixel(src.get(), X, Y);
+        return static_cast<DWORD>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
     Form().btnViewDocumentation->SetFocus(); // no focus rectangle on the push buttons
     Pump();
     ScreenShot shot(Wnd());
@@ -285,10 +285,10 @@ TEST_F(MainWindow, PictureFillsTheWindowAndCaptionsSitCentredOnTheLightPanels) {
             }
             if (covered)
                 continue;
-            COLORREF c = GetPixel(mem.get(), x, y);
-            DWORD want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            const int row = y * 315 / 318;
             ++compared;
-            equal += shot.At(x, y) == want;
+            equal += shot.At(x, y) == pictureAt(x, row) ||
+                     shot.At(x, y) == pictureAt(x, std::min(row + 1, 314));
         }
     EXPECT_GT(compared, 150);
     EXPECT_EQ(equal, compared);
