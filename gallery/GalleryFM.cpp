@@ -1,9 +1,11 @@
 #include "gallery/GalleryFM.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "controls/ControlClasses.h"
+#include "controls/ElPopBtn.h"
 #include "framework/FrameworkClasses.h"
 #include "framework/Layout.h"
 #include "framework/StdCtrls.h"
@@ -37,9 +39,30 @@ TGalleryGroup::TGalleryGroup(TComponent* AOwner) : TPanel(AOwner) {
     SetBevelOuter(TBevelCut::bvNone);
 }
 
+void TGalleryGroup::SetImageForm(TElImageForm* Value) {
+    if (ReferTo(FImageForm, Value))
+        Invalidate();
+}
+
+void TGalleryGroup::Notification(TComponent* AComponent, TOperation Operation) {
+    TPanel::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FImageForm)
+        SetImageForm(nullptr);
+}
+
+bool TGalleryGroup::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
+    static const TPropertyTable<TGalleryGroup> properties = {
+        ComponentProperty<TGalleryGroup, TElImageForm>("ImageForm", &TGalleryGroup::SetImageForm),
+    };
+    return properties.Apply(*this, PropName, Value) || TPanel::SetProperty(PropName, Value);
+}
+
 void TGalleryGroup::Paint() {
     RECT r = ClientRect();
-    Canvas().FillRect(r, Color());
+    if (FImageForm && !FImageForm->Picture().Empty())
+        FImageForm->PaintBackground(Canvas().Handle(), r, {0, 0});
+    else
+        Canvas().FillRect(r, Color());
     DrawEdge(Canvas().Handle(), &r, EDGE_ETCHED, BF_RECT);
     TFont heading;
     heading.Assign(Font());
@@ -88,6 +111,12 @@ void TGalleryGroup::Arrange() {
 
 TfrmGallery::TfrmGallery(TComponent* AOwner) : TForm(AOwner) {
     PublishMethod("FormCreate", &TfrmGallery::FormCreate);
+    PublishMethod("ArrowClick", &TfrmGallery::ArrowClick);
+}
+
+void TfrmGallery::ArrowClick(TObject* Sender) {
+    static_cast<TCustomElPopupButton*>(Sender)->SetCaption("Arrow: " +
+                                                           std::to_string(++FArrowClicks));
 }
 
 void TfrmGallery::FormCreate(TObject*) {

@@ -27,6 +27,7 @@
 // draw without the platform's visual styles, as the launcher's do; a themed
 // look belongs in a group of its own.
 
+#include "controls/ElImgFrm.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 
@@ -38,9 +39,20 @@ public:
     // Places the samples in rows and fits the group's height to them.
     void Arrange();
 
+    // A picture repeated behind the group instead of its face, as the
+    // buttons on it that take their background from it show it.
+    TElImageForm* ImageForm() const { return FImageForm; }
+    void SetImageForm(TElImageForm* Value);
+
+    bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+
 protected:
     // The face, an etched frame and the heading, in bold at the top left.
     void Paint() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TElImageForm* FImageForm = nullptr;
 };
 
 class TfrmGallery : public TForm {
@@ -48,10 +60,15 @@ public:
     explicit TfrmGallery(TComponent* AOwner);
 
     void FormCreate(TObject* Sender);
+    // The arrow part of a button that opens no menu: counts its clicks.
+    void ArrowClick(TObject* Sender);
 
 protected:
     const char* ClassName() const override { return "TfrmGallery"; }
     const char* LayoutResourceName() const override { return "TFRMGALLERY"; }
+
+private:
+    int FArrowClicks = 0;
 };
 
 // The gallery's one window.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the gallery's pictures into gallery/pictures/: glyph strips, image-list
-strips, background pictures and icons.
+strips, background pictures, an image form's tile and icons.
 
 Every picture is drawn from formulas with hard edges (no blending), so that
 its transparent colour, magenta, never bleeds into its edges; running the
@@ -122,6 +122,14 @@ def background(width, height, top, bottom):
     return rows
 
 
+def tile(size):
+    """A seamless lattice of thin diagonal lines on a warm paper colour: the
+    picture of the gallery's image form, repeated behind its group."""
+    paper, line = (236, 228, 208), (206, 190, 156)
+    return [[line if (x + y) % 8 == 0 or (x - y) % 8 == 0 else paper for x in range(size)]
+            for y in range(size)]
+
+
 def icon(size):
     """A sun: a yellow disk with an orange rim and rays, transparent around."""
     rows = []
@@ -155,6 +163,7 @@ def pictures():
                                                    for s in SYMBOLS]))
     out["Background.bmp"] = encode_bmp(background(100, 26, (200, 225, 250), (120, 160, 210)))
     out["DownBackground.bmp"] = encode_bmp(background(100, 26, (120, 160, 210), (60, 100, 160)))
+    out["Tile.bmp"] = encode_bmp(tile(24))
     out["Icon16.ico"] = encode_icon([icon(16)])
     out["Icon32.ico"] = encode_icon([icon(32)])
     return out

@@ -131,6 +131,18 @@ int GdiObjectCount() {
     return n;
 }
 
+int UserObjectCount() {
+    // The user handles' table: even numbers from 0x20 on; a handle without
+    // its generation in the high word stands for whichever is there now.
+    int n = 0;
+    for (UINT_PTR i = 0x20; i < 0x10000; i += 2) {
+        const HANDLE h = reinterpret_cast<HANDLE>(i);
+        if (IsWindow(static_cast<HWND>(h)) || IsMenu(static_cast<HMENU>(h)))
+            ++n;
+    }
+    return n;
+}
+
 bool Answers(HWND Wnd, int Ms) {
     DWORD_PTR result;
     return SendMessageTimeoutA(Wnd, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(Ms), &result) !=
@@ -163,9 +175,9 @@ void CALLBACK RunSoonAction(HWND, UINT, UINT_PTR Timer, DWORD) {
 }
 } // namespace
 
-void RunSoon(std::function<void()> Action) {
+void RunSoon(std::function<void()> Action, UINT Ms) {
     SoonAction = std::move(Action);
-    SetTimer(nullptr, 0, 50, RunSoonAction);
+    SetTimer(nullptr, 0, Ms, RunSoonAction);
 }
 
 RECT ShownMenuRect() {

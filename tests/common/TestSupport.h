@@ -54,9 +54,9 @@ std::vector<DWORD> CaptureScreen(const RECT& R);
 void InputMouse(POINT Screen, DWORD Buttons = 0);
 void InputKey(WORD Vk, bool Up);
 
-// Runs Action once, shortly, from whatever message loop runs then: the loop
+// Runs Action once, after Ms, from whatever message loop runs then: the loop
 // of a menu being shown, for instance.
-void RunSoon(std::function<void()> Action);
+void RunSoon(std::function<void()> Action, UINT Ms = 50);
 // The screen rectangle of the pop-up menu being shown; empty when none.
 RECT ShownMenuRect();
 
@@ -66,3 +66,6 @@ bool Answers(HWND Wnd, int Ms = 10000);
 // GDI objects the process holds now. The platform's own counter is not
 // available everywhere, so the handle table is probed by index.
 int GdiObjectCount();
+// Windows and menus the process holds now, found the same way (the
+// platform's counter is a stub under Wine).
+int UserObjectCount();

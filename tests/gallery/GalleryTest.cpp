@@ -1,6 +1,7 @@
 // The gallery's window on the screen, built from its own layout and pictures:
-// image lists swapped by real mouse input, and resources that stay flat while
-// picture buttons paint over and over.
+// image lists swapped by real mouse input, groups and switches by real clicks,
+// and resources that stay flat while picture buttons paint over and over and
+// pull-down menus open and close.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,62 @@ TEST_F(Gallery, ResourcesStayFlatOverTenThousandPaintsOfPictureButtons) {
     const int after = GdiObjectCount();
     EXPECT_LE(after - before, 0) << before << " -> " << after;
     std::printf("GDI objects of the gallery: %d at rest, %d after 10000 paints\n", before, after);
+}
+
+TEST_F(Gallery, GroupsHoldTheirButtonsDownAndSwitchesToggleByRealClicks) {
+    const char* names[] = {"btnGroupLeft",   "btnGroupCentre", "btnGroupRight", "btnAllUpLeft",
+                           "btnAllUpCentre", "btnAllUpRight",  "btnSwitch"};
+    auto downs = [&] {
+        std::string s;
+        for (const char* name : names)
+            s += Sample(name)->Down() ? '1' : '0';
+        return s;
+    };
+    auto click = [&](const char* Name) {
+        RECT r;
+        GetWindowRect(Sample(Name)->Handle(), &r);
+        const POINT p{r.left + 10, r.top + 10};
+        InputMouse(p, MOUSEEVENTF_LEFTDOWN);
+        InputMouse(p, MOUSEEVENTF_LEFTUP);
+        Pump();
+    };
+    EXPECT_EQ(downs(), "1000000"); // the layout's Down
+    struct Step {
+        const char* Click;
+        const char* Downs; // each of names
+    } steps[] = {
+        {"btnGroupCentre", "0100000"}, {"btnGroupCentre", "0100000"}, // no way back up
+        {"btnGroupRight", "0010000"},  {"btnAllUpRight", "0010010"},
+        {"btnAllUpLeft", "0011000"},   {"btnAllUpLeft", "0010000"}, // all may be up
+        {"btnSwitch", "0010001"},      {"btnSwitch", "0010000"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Click);
+        click(s.Click);
+        EXPECT_EQ(downs(), s.Downs);
+    }
+}
+
+TEST_F(Gallery, ResourcesStayFlatOverAThousandMenuOpenings) {
+    TCustomElPopupButton* b = Sample("btnArrowDown");
+    auto open = [&](int Times) {
+        for (int i = 0; i < Times; ++i) {
+            RunSoon([] { EndMenu(); }, 10);
+            b->DoButtonClick(true); // returns when the menu has closed
+            Pump();
+        }
+    };
+    open(10); // the menu and its window made once
+    const int gdi = GdiObjectCount(), user = UserObjectCount();
+    HMENU probe = CreatePopupMenu(); // the count sees menus
+    EXPECT_EQ(UserObjectCount(), user + 1);
+    DestroyMenu(probe);
+    open(1000);
+    EXPECT_LE(GdiObjectCount() - gdi, 0) << gdi << " -> " << GdiObjectCount();
+    EXPECT_LE(UserObjectCount() - user, 0) << user << " -> " << UserObjectCount();
+    std::printf("Gallery over 1000 menu openings: GDI objects %d -> %d, windows and menus %d -> "
+                "%d\n",
+                gdi, GdiObjectCount(), user, UserObjectCount());
 }
 
 } // namespace
