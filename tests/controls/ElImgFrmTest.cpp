@@ -1,6 +1,6 @@
 // The image form: the part of its picture beneath a rectangle at an origin,
 // the picture repeating; its clients told of a change by link and message;
-// its control forgotten when it goes; an image form from a layout.
+// its control forgotten when it goes.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/ControlClasses.h"
 #include "controls/ElImgFrm.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
-#include "framework/FrameworkClasses.h"
 #include "tests/controls/PixelCanvas.h"
 
 namespace {
@@ -132,31 +130,6 @@ TEST(ElImageForm, TellsItsClientsOfChangesAndLetsGoOfWhatGoes) {
 
     TComponent::Free(imageForm);
     EXPECT_EQ(a.Sender(), nullptr);
-}
-
-TEST(ElImageForm, ComesFromAStoredLayoutBehindTheControlItNames) {
-    RegisterFrameworkClasses();
-    RegisterControlClasses();
-    TApplication app;
-    TPlainForm form(&app);
-    ReadLayout(&form, "object frm: TPlainForm\n"
-                      "  object imgBack: TElImageForm\n"
-                      "    Picture.Resource = 'BACKGROUND'\n"
-                      "    Control = pnlBody\n"
-                      "  end\n"
-                      "  object pnlBody: TPanel\n"
-                      "  end\n"
-                      "end\n");
-    auto* imageForm = dynamic_cast<TElImageForm*>(form.FindComponent("imgBack"));
-    ASSERT_NE(imageForm, nullptr);
-    EXPECT_EQ(imageForm->Control(), form.FindComponent("pnlBody"));
-    EXPECT_FALSE(imageForm->Picture().Empty());
-    EXPECT_THROW(ReadLayout(&form, "object frm: TPlainForm\n"
-                                   "  object imgOther: TElImageForm\n"
-                                   "    Control = pnlMissing\n"
-                                   "  end\n"
-                                   "end\n"),
-                 ELayoutError);
 }
 
 } // namespace

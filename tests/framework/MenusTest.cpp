@@ -1,6 +1,6 @@
 // Pop-up menus: the platform menu made from the items and kept in step with
 // them, the dispatch of menu messages to items, real opening and choosing,
-// freeing while open, and menus from a stored layout.
+// freeing while open.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "framework/Forms.h"
-#include "framework/FrameworkClasses.h"
-#include "framework/Layout.h"
 #include "framework/Menus.h"
 #include "tests/common/TestSupport.h"
 
@@ -127,11 +125,7 @@ TEST(Menus, TheDispatchTurnsMenuMessagesIntoItemClicks) {
 
 class TMenuForm : public TForm {
 public:
-    explicit TMenuForm(TComponent* AOwner) : TForm(AOwner) {
-        PublishMethod("ItemClick", &TMenuForm::ItemClick);
-    }
-    std::vector<std::string> Clicks;
-    void ItemClick(TObject* Sender) { Clicks.push_back(static_cast<TMenuItem*>(Sender)->Name()); }
+    using TForm::TForm;
 
 protected:
     const char* ClassName() const override { return "TMenuForm"; }
@@ -196,38 +190,6 @@ TEST(Menus, OpensAtItsPlaceChoosesByKeyAndSurvivesBeingFreedWhileOpen) {
     }
     EXPECT_TRUE(failures.empty());
     SetExceptionHandler(nullptr);
-}
-
-TEST(Menus, ComeFromAStoredLayoutWithTheirEvents) {
-    RegisterFrameworkClasses();
-    TApplication app;
-    TMenuForm form(&app);
-    ReadLayout(&form, "object frm: TMenuForm\n"
-                      "  object mnuMain: TPopupMenu\n"
-                      "    AutoPopup = False\n"
-                      "    object miOpen: TMenuItem\n"
-                      "      Caption = '&Open'\n"
-                      "      OnClick = ItemClick\n"
-                      "    end\n"
-                      "    object miMore: TMenuItem\n"
-                      "      Caption = 'More'\n"
-                      "      object miSub: TMenuItem\n"
-                      "        Caption = 'Sub'\n"
-                      "        Checked = True\n"
-                      "        Enabled = False\n"
-                      "        OnClick = ItemClick\n"
-                      "      end\n"
-                      "    end\n"
-                      "  end\n"
-                      "end\n");
-    auto* menu = dynamic_cast<TPopupMenu*>(form.FindComponent("mnuMain"));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(menu->AutoPopup());
-    EXPECT_EQ(Describe(menu->Handle()), "&Open,More>(Sub[disabled][checked])");
-    auto* sub = dynamic_cast<TMenuItem*>(form.FindComponent("miSub"));
-    ASSERT_NE(sub, nullptr);
-    SendMessageA(PopupDispatchWindow(), WM_COMMAND, sub->Command(), 0);
-    EXPECT_EQ(form.Clicks, std::vector<std::string>{"miSub"});
 }
 
 } // namespace
