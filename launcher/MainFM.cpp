@@ -4,10 +4,9 @@
 
 #include <shellapi.h>
 
-#include "controls/ControlClasses.h"
 #include "core/Platform.h"
 #include "framework/Dialogs.h"
-#include "framework/FrameworkClasses.h"
+#include "framework/Layout.h"
 #include "support/VESKNTSecurity.h"
 #include "support/VESKStringManips.h"
 #include "support/VESKVersionInfo.h"
@@ -52,8 +51,14 @@ bool FileExists(const std::string& Path) {
 } // namespace
 
 void RegisterLayoutClasses() {
-    RegisterFrameworkClasses();
-    RegisterControlClasses();
+    // Only what the window's layout names: every class registered is linked
+    // into the launcher, and the others (menus, image lists, sound maps,
+    // image forms) would add to it for nothing.
+    RegisterComponentClass<TPanel>("TPanel");
+    RegisterComponentClass<TImage>("TImage");
+    RegisterComponentClass<TLabel>("TLabel");
+    RegisterComponentClass<TElPopupButton>("TElPopupButton");
+    RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
 }
 
 std::string ReplaceAll(const std::string& S, const std::string& OldPattern,

@@ -82,7 +82,7 @@ private:
 // The one window, set before its creation handler runs.
 extern TfrmAutoRun* frmAutoRun;
 
-// Registers the classes the stored layout names.
+// Registers the classes the window's stored layout names, and only those.
 void RegisterLayoutClasses();
 
 // S with every occurrence of OldPattern replaced by NewPattern, case-sensitive.
