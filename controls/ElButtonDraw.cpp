@@ -100,22 +100,25 @@ COLORREF HLSToRGB(int H, int L, int S) {
                ScaleToRGB(ramp(H - HLSMax / 3)));
 }
 
+TElFrameColors ShadesOf(COLORREF Face) {
+    const THLS hls = RGBToHLS(Face);
+    // The shades stay a little short of white.
+    constexpr int Top = 239;
+    return {HLSToRGB(hls.H, std::min(Top, hls.L + hls.L / 3), hls.S),
+            HLSToRGB(hls.H, std::min(Top, hls.L - hls.L / 2), hls.S), Face,
+            HLSToRGB(hls.H, std::min(Top, hls.L - hls.L / 3), hls.S)};
+}
+
 TElFrameColors FrameColorsFor(TColor Face) {
     TElFrameColors c{GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW),
                      GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW)};
     if (Face == clBtnFace)
         return c;
-    COLORREF face = ColorToRGB(Face);
+    const COLORREF face = ColorToRGB(Face);
     c.Lt = face;
-    THLS hls = RGBToHLS(face);
-    if (hls.L == 0) // black has no shades: the system's frame it is
+    if (RGBToHLS(face).L == 0) // black has no shades: the system's frame it is
         return c;
-    // The shades stay a little short of white.
-    constexpr int Top = 239;
-    c.Hi = HLSToRGB(hls.H, std::min(Top, hls.L + hls.L / 3), hls.S);
-    c.Dk = HLSToRGB(hls.H, std::min(Top, hls.L - hls.L / 2), hls.S);
-    c.Sh = HLSToRGB(hls.H, std::min(Top, hls.L - hls.L / 3), hls.S);
-    return c;
+    return ShadesOf(face);
 }
 
 void DrawButtonFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, TColor Face, bool Thin) {

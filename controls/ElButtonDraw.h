@@ -21,7 +21,10 @@ COLORREF HLSToRGB(int H, int L, int S);
 struct TElFrameColors {
     COLORREF Hi, Dk, Lt, Sh;
 };
-// System button colours for the system face; shades of the face otherwise.
+// Lighter and darker shades of Face (the light edge is Face itself).
+TElFrameColors ShadesOf(COLORREF Face);
+// System button colours for the system face and for black; shades of the
+// face otherwise.
 TElFrameColors FrameColorsFor(TColor Face);
 
 // One ring (Thin) or two rings of 1-pixel edges just inside R.

@@ -142,6 +142,9 @@ public:
     // first use; -1 when there is no picture.
     int StateImage(TElButtonState State);
     TElGlyphList* GlyphList() const { return FGlyphList; }
+    // Hands the made pictures back to the glyph lists; each is made again on
+    // its next use (after the system's colours change, in the new ones).
+    void DropImages();
 
     // Lays out and draws the picture and the caption, in the DC's current
     // font; returns the caption's rectangle.
@@ -176,8 +179,6 @@ private:
     void MakeDisabledPicture(const TMemoryBitmap& Target, int Index);
     // Copies a picture made off screen to P, scaled when the layout said so.
     void PutPicture(HDC DC, POINT P, const TMemoryBitmap& Picture, COLORREF Key) const;
-    // Hands the made pictures back to the glyph lists.
-    void DropImages();
     void Changed();
 
     TBitmap FBitmap; // up to four state pictures side by side

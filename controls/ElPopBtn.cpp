@@ -923,6 +923,10 @@ bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayou
         TextProperty<T>("ClickSound", &T::SetClickSound),
         TextProperty<T>("ArrowClickSound", &T::SetArrowClickSound),
         ComponentProperty<T, TElImageForm>("ImageForm", &T::SetImageForm),
+        BooleanProperty<T>("ShadowsUseCustom", &T::SetShadowsUseCustom),
+        ColorProperty<T>("ShadowBtnHighlight", &T::SetShadowBtnHighlight),
+        ColorProperty<T>("ShadowBtnShadow", &T::SetShadowBtnShadow),
+        ColorProperty<T>("ShadowBtnDkShadow", &T::SetShadowBtnDkShadow),
     };
     return properties.Apply(*this, PropName, Value) ||
            TElButtonControl::SetProperty(PropName, Value);

@@ -103,6 +103,17 @@ public:
     void SetDrawDefaultFrame(bool Value);
     bool ShadowFollowsColor() const { return FShadowFollowsColor; }
     void SetShadowFollowsColor(bool Value) { SetAndRepaint(FShadowFollowsColor, Value); }
+    // Frames in the three colours below (and Color for the light edges)
+    // instead of shades of a face colour. Unless set, a colour change derives
+    // the three from the new Color.
+    bool ShadowsUseCustom() const { return FShadowsUseCustom; }
+    void SetShadowsUseCustom(bool Value) { SetAndRepaint(FShadowsUseCustom, Value); }
+    TColor ShadowBtnHighlight() const { return FShadowBtnHighlight; }
+    void SetShadowBtnHighlight(TColor Value) { SetShadowColor(FShadowBtnHighlight, Value); }
+    TColor ShadowBtnShadow() const { return FShadowBtnShadow; }
+    void SetShadowBtnShadow(TColor Value) { SetShadowColor(FShadowBtnShadow, Value); }
+    TColor ShadowBtnDkShadow() const { return FShadowBtnDkShadow; }
+    void SetShadowBtnDkShadow(TColor Value) { SetShadowColor(FShadowBtnDkShadow, Value); }
 
     // The menu the click opens (with UseArrow, the arrow part's click) unless
     // DisableAutoPopup; setting a menu turns DisableAutoPopup off, none turns
@@ -137,6 +148,11 @@ public:
     // Width of the drop-down arrow part at the right edge: the theme's
     // drop-down button, or 13 without one.
     virtual int ArrowWidth() const;
+    // The theme of the arrow part, open beside the button's own.
+    HTHEME ArrowTheme() const { return FArrowTheme.get(); }
+    // The theme draws the whole button, body, arrow and caption alike: both
+    // themes are open. Otherwise nothing of it is drawn by the theme.
+    bool PaintsThemed() const { return IsThemed() && FArrowTheme; }
     // The one click path: the whole button, or its arrow part.
     virtual void DoButtonClick(bool ArrowPart);
     void Click() override { DoButtonClick(false); }
@@ -185,6 +201,10 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Paint() override;
     virtual void SetDefaultStyle(bool Value);
+    // Unless the shadows are custom, they follow the new colour.
+    void ColorChanged() override;
+    // Pictures made in the old system colours are made again.
+    void SysColorChanged() override;
     void CreateWnd() override;
     void MouseEnter() override;
     void MouseLeave() override;
@@ -218,6 +238,8 @@ protected:
         bool Pressed = false, Hot = false, Focused = false;
         POINT PressedOffset{0, 0};
         TElButtonState GlyphState = TElButtonState::bsUp;
+        // The theme's state of the button part (and of its caption).
+        int ThemeState = 0;
         // The image list drawn from in place of the glyph's own, for this paint.
         TCustomImageList* Images = nullptr;
     };
@@ -240,6 +262,14 @@ protected:
     // transparent button, else the background picture or the colour.
     void PaintBackground(HDC DC, const RECT& Client);
     void PaintParentBeneath(HDC DC);
+    // The parent erases its background into DC, beneath the button.
+    void PaintParentErase(HDC DC);
+    // The button part, and the arrow part with its own theme.
+    void PaintThemedFrame(HDC DC, TPaintState& S);
+    // The frames drawn without a theme: default frame, button frame, arrow part.
+    void PaintFrames(HDC DC, TPaintState& S);
+    // A 3-D frame in the custom shadow colours, or in shades of Face.
+    void DrawFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, TColor Face) const;
 
     // Asks the sound map, if any, to play the sound of that name.
     void Sound(const TElSoundName& Name) const;
@@ -287,6 +317,8 @@ private:
     int FModalResult = 0;
     bool FThinFrame = false, FOldStyled = false, FDrawDefaultFrame = false;
     bool FShadowFollowsColor = true;
+    bool FShadowsUseCustom = false;
+    TColor FShadowBtnHighlight = clBlack, FShadowBtnShadow = clBlack, FShadowBtnDkShadow = clBlack;
     TCustomImageList* FImages = nullptr;
     TCustomImageList* FHotImages = nullptr;
     TCustomImageList* FDownImages = nullptr;
@@ -323,6 +355,7 @@ private:
     bool PressedLook() const;
     void GlyphChanged();
     void ImageListChanged(TObject* Sender);
+    void SetShadowColor(TColor& Field, TColor Value);
     // Screen readers hear of a change of the state they are told.
     void TellStateChange();
     long FToldState = 0;

@@ -1,5 +1,9 @@
 // Painting of the popup button: the whole picture is composed off screen and
-// copied to the window in one transfer.
+// copied to the window in one transfer. With the platform's visual styles the
+// theme draws the body, the arrow part and the caption; without them, or when
+// a theme cannot be opened, the button draws its own frames.
+
+#include <vssym32.h>
 
 #include "controls/ElButtonDraw.h"
 #include "controls/ElPopBtn.h"
@@ -17,7 +21,8 @@ void FrameInColour(HDC DC, const RECT& R, TColor Color) {
 void TCustomElPopupButton::PaintParentBeneath(HDC DC) {
     // The parent paints what lies beneath the button straight into the
     // off-screen picture: no screen read, no flicker.
-    Parent()->PaintRectTo(DC, POINT{Left(), Top()});
+    const POINT origin = ClientOrigin();
+    Parent()->PaintRectTo(DC, POINT{Left() + origin.x, Top() + origin.y});
 }
 
 void TCustomElPopupButton::PaintBackground(HDC DC, const RECT& Client) {
@@ -126,15 +131,164 @@ TElGlyphRequest TCustomElPopupButton::GlyphRequest(const TPaintState& S) const {
             .ArrowWidth = S.TextArrowW,
             .TextDrawType = TextDrawType(),
             .Color = Color(),
-            .Theme = Theme(),
-            .UseThemeText = ParentFont() && Theme() != nullptr,
+            // The theme draws the caption only on a body it draws, and only in
+            // the font it was given.
+            .Theme = PaintsThemed() && ParentFont() ? Theme() : nullptr,
+            .UseThemeText = PaintsThemed() && ParentFont(),
+            .PartId = BP_PUSHBUTTON,
+            .StateId = S.ThemeState,
             .Images = S.Images};
+}
+
+// ---------------------------------------------------------- frame colours
+
+void TCustomElPopupButton::SetShadowColor(TColor& Field, TColor Value) {
+    if (Value == Field)
+        return;
+    Field = Value;
+    if (FShadowsUseCustom)
+        Invalidate();
+}
+
+void TCustomElPopupButton::ColorChanged() {
+    TElButtonControl::ColorChanged();
+    if (!FShadowsUseCustom) {
+        const TElFrameColors shades = ShadesOf(ColorToRGB(Color()));
+        FShadowBtnHighlight = shades.Hi;
+        FShadowBtnShadow = shades.Sh;
+        FShadowBtnDkShadow = shades.Dk;
+    }
+    Invalidate();
+}
+
+void TCustomElPopupButton::SysColorChanged() {
+    TElButtonControl::SysColorChanged();
+    Invalidate();
+    FGlyph->DropImages();
+    FGlyph->StateImage(FState);
+}
+
+void TCustomElPopupButton::DrawFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed,
+                                     TColor Face) const {
+    if (FShadowsUseCustom)
+        DrawButtonFrame(DC, R, FullEdges, Pressed,
+                        TElFrameColors{ColorToRGB(FShadowBtnHighlight),
+                                       ColorToRGB(FShadowBtnDkShadow), ColorToRGB(Color()),
+                                       ColorToRGB(FShadowBtnShadow)},
+                        ThinFrame());
+    else
+        DrawButtonFrame(DC, R, FullEdges, Pressed, Face, ThinFrame());
+}
+
+// ---------------------------------------------------------------- painting
+
+void TCustomElPopupButton::PaintParentErase(HDC DC) {
+    if (!Parent() || !Parent()->HandleAllocated())
+        return;
+    TSaveDCScope saved(DC);
+    SetMapMode(DC, MM_ANISOTROPIC);
+    const POINT origin = ClientOrigin();
+    OffsetViewportOrgEx(DC, -Left() - origin.x, -Top() - origin.y, nullptr);
+    SendMessageA(Parent()->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+}
+
+void TCustomElPopupButton::PaintThemedFrame(HDC DC, TPaintState& S) {
+    const HTHEME theme = Theme();
+    Themes::DrawThemeBackground(theme, DC, BP_PUSHBUTTON, 0, &S.R, nullptr);
+    // Disabled as drawn: also on a disabled parent.
+    const bool disabled = FState == TElButtonState::bsDisabled;
+    S.ThemeState = disabled                                         ? PBS_DISABLED
+                   : S.Pressed                                      ? PBS_PRESSED
+                   : S.Hot                                          ? PBS_HOT
+                   : (Default() && DrawDefaultFrame()) || S.Focused ? PBS_DEFAULTED
+                                                                    : PBS_NORMAL;
+    if (UseArrow()) {
+        S.ArrowW = S.TextArrowW = ArrowWidth();
+        // A theme that gives the part no width: as wide as a scroll bar.
+        if (S.ArrowW == 0)
+            S.ArrowW = S.TextArrowW = Themes::GetThemeSysSize(FArrowTheme.get(), SM_CXVSCROLL);
+        S.R.right -= S.ArrowW;
+    }
+    RECT clip;
+    GetClipBox(DC, &clip);
+    Themes::DrawThemeBackground(theme, DC, BP_PUSHBUTTON, S.ThemeState, &S.R, &clip);
+    if (!UseArrow())
+        return;
+    const RECT arrow{S.R.right, S.R.top, S.R.right + S.ArrowW, S.R.bottom};
+    const bool arrowPressed =
+        FState == TElButtonState::bsExclusive || FState == TElButtonState::bsArrowDown;
+    const int arrowState = disabled       ? CBXS_DISABLED
+                           : arrowPressed ? CBXS_PRESSED
+                           : S.Hot        ? CBXS_HOT
+                                          : CBXS_NORMAL;
+    Themes::DrawThemeBackground(FArrowTheme.get(), DC, CP_DROPDOWNBUTTON, arrowState, &arrow,
+                                &clip);
+}
+
+void TCustomElPopupButton::PaintFrames(HDC DC, TPaintState& S) {
+    const RECT client = ClientRect();
+    const TColor shadowFace = ShadowFollowsColor() ? Color() : clBtnFace;
+    // Frames are drawn over a background picture only when asked to.
+    const bool frames = ShowBorder() && (FBackground.Empty() || FBackgroundDrawBorder);
+    const bool disabled = FState == TElButtonState::bsDisabled;
+    auto moneyFlatColour = [&](bool Pressed) {
+        return Pressed              ? MoneyFlatDownColor()
+               : S.Hot && !disabled ? MoneyFlatActiveColor()
+                                    : MoneyFlatInactiveColor();
+    };
+
+    // The theme marks the default button itself.
+    if (!IsThemed() && Default() && DrawDefaultFrame()) {
+        FrameInColour(DC, S.R,
+                      MoneyFlat()   ? moneyFlatColour(S.Pressed)
+                      : OldStyled() ? TColor(clSystemColor | COLOR_3DDKSHADOW)
+                                    : clBtnShadow);
+        InflateRect(&S.R, -1, -1);
+    }
+
+    if (UseArrow()) {
+        S.ArrowW = S.TextArrowW = ArrowWidth();
+        S.R.right -= S.ArrowW;
+    }
+    if (Flat()) {
+        if (MoneyFlat())
+            FrameInColour(DC, S.R, moneyFlatColour(S.Pressed));
+        else if ((S.Pressed || (S.Hot && !disabled) || S.Focused) && frames)
+            DrawFrame(DC, S.R, false, S.Pressed, shadowFace);
+    } else if (frames) {
+        if (MoneyFlat())
+            FrameInColour(DC, S.R, moneyFlatColour(S.Pressed));
+        else {
+            const bool full =
+                (OldStyled() || (!S.Pressed && (FMouseInControl || S.Focused))) && !ThinFrame();
+            DrawFrame(DC, S.R, full, S.Pressed, shadowFace);
+        }
+    }
+
+    if (!UseArrow())
+        return;
+    RECT arrow{S.R.right, 0, S.R.right + S.ArrowW, client.bottom};
+    if (Default() && DrawDefaultFrame())
+        InflateRect(&arrow, 0, -1);
+    const bool arrowPressed =
+        FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown;
+    if (frames && MoneyFlat())
+        FrameInColour(DC, arrow, moneyFlatColour(arrowPressed));
+    else if (frames && (!Flat() || S.Hot || FState == TElButtonState::bsExclusive ||
+                        FState == TElButtonState::bsArrowDown))
+        DrawFrame(DC, arrow, (FMouseInArrow || OldStyled()) && !ThinFrame() && !FDown, arrowPressed,
+                  shadowFace);
+    DrawArrow(DC, arrow, Font().Color(), !disabled);
 }
 
 void TCustomElPopupButton::Paint() {
     RECT client = ClientRect();
     TDoubleBuffer buffer(Canvas().Handle(), client);
     HDC b = buffer.DC();
+
+    // With a theme the parent's own background shows around the themed body.
+    if (IsThemed())
+        PaintParentErase(b);
 
     if ((!Enabled()) || (Parent() && !Parent()->Enabled())) {
         FState = TElButtonState::bsDisabled;
@@ -144,64 +298,17 @@ void TCustomElPopupButton::Paint() {
 
     TPaintState s;
     s.R = client;
-    TColor shadowFace = ShadowFollowsColor() ? Color() : clBtnFace;
-
-    PaintBackground(b, client);
+    if (!IsThemed())
+        PaintBackground(b, client);
 
     s.Pressed = (FDown && IsSwitch()) || FState == TElButtonState::bsDown ||
                 FState == TElButtonState::bsExclusive;
     s.Hot = FMouseInControl || FMouseInArrow;
     s.Focused = HandleAllocated() && GetFocus() == Handle();
-    // Frames are drawn over a background picture only when asked to.
-    const bool frames = ShowBorder() && (FBackground.Empty() || FBackgroundDrawBorder);
-    auto moneyFlatColour = [&](bool Pressed) {
-        return Pressed                                         ? MoneyFlatDownColor()
-               : s.Hot && FState != TElButtonState::bsDisabled ? MoneyFlatActiveColor()
-                                                               : MoneyFlatInactiveColor();
-    };
-
-    if (Default() && DrawDefaultFrame()) {
-        FrameInColour(b, s.R,
-                      MoneyFlat()   ? moneyFlatColour(s.Pressed)
-                      : OldStyled() ? TColor(clSystemColor | COLOR_3DDKSHADOW)
-                                    : clBtnShadow);
-        InflateRect(&s.R, -1, -1);
-    }
-
-    if (UseArrow()) {
-        s.ArrowW = s.TextArrowW = ArrowWidth();
-        s.R.right -= s.ArrowW;
-    }
-    if (Flat()) {
-        if (MoneyFlat())
-            FrameInColour(b, s.R, moneyFlatColour(s.Pressed));
-        else if ((s.Pressed || (s.Hot && FState != TElButtonState::bsDisabled) || s.Focused) &&
-                 frames)
-            DrawButtonFrame(b, s.R, false, s.Pressed, shadowFace, ThinFrame());
-    } else if (frames) {
-        if (MoneyFlat())
-            FrameInColour(b, s.R, moneyFlatColour(s.Pressed));
-        else {
-            bool full =
-                (OldStyled() || (!s.Pressed && (FMouseInControl || s.Focused))) && !ThinFrame();
-            DrawButtonFrame(b, s.R, full, s.Pressed, shadowFace, ThinFrame());
-        }
-    }
-
-    if (UseArrow()) {
-        RECT arrow{s.R.right, 0, s.R.right + s.ArrowW, client.bottom};
-        if (Default() && DrawDefaultFrame())
-            InflateRect(&arrow, 0, -1);
-        bool arrowPressed =
-            FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown;
-        if (frames && MoneyFlat())
-            FrameInColour(b, arrow, moneyFlatColour(arrowPressed));
-        else if (frames && (!Flat() || s.Hot || FState == TElButtonState::bsExclusive ||
-                            FState == TElButtonState::bsArrowDown))
-            DrawButtonFrame(b, arrow, (FMouseInArrow || OldStyled()) && !ThinFrame() && !FDown,
-                            arrowPressed, shadowFace, ThinFrame());
-        DrawArrow(b, arrow, Font().Color(), FState != TElButtonState::bsDisabled);
-    }
+    if (PaintsThemed())
+        PaintThemedFrame(b, s);
+    else
+        PaintFrames(b, s);
 
     s.PressedOffset = PressedShift(s);
     s.Images = PaintImages(s);

@@ -1,8 +1,34 @@
 #include "controls/ElXPThemedControl.h"
 
+#include <algorithm>
+
 #include "framework/Layout.h"
 
+int TElBorder::EdgeSize() const {
+    if (Kind == bkNone)
+        return 0;
+    return (Inner != cutNone ? BevelWidth : 0) + (Outer != cutNone ? BevelWidth : 0);
+}
+
+RECT TElBorder::Insets() const {
+    const int e = EdgeSize();
+    return {BorderWidth + (Edges & beLeft ? e : 0), BorderWidth + (Edges & beTop ? e : 0),
+            BorderWidth + (Edges & beRight ? e : 0), BorderWidth + (Edges & beBottom ? e : 0)};
+}
+
 TElXPThemedControl::TElXPThemedControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+RECT TElXPThemedControl::ClientRect() const {
+    const RECT in = FBorder.Insets();
+    // A border wider than the window leaves an empty client area.
+    return {0, 0, std::max<int>(Width() - in.left - in.right, 0),
+            std::max<int>(Height() - in.top - in.bottom, 0)};
+}
+
+POINT TElXPThemedControl::ClientOrigin() const {
+    const RECT in = FBorder.Insets();
+    return {in.left, in.top};
+}
 
 void TElXPThemedControl::SetUseXPThemes(bool Value) {
     if (Value == FUseXPThemes)
@@ -41,7 +67,63 @@ void TElXPThemedControl::DestroyWnd() {
         CloseControlTheme();
 }
 
-void TElXPThemedControl::PaintThemedBorder() {
+void TElXPThemedControl::SetBorder(const TElBorder& Value) {
+    if (Value == FBorder)
+        return;
+    FBorder = Value;
+    if (HandleAllocated()) // the client area and the frame change
+        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TElXPThemedControl::SetBevelKind(TElBorder::TKind Value) {
+    TElBorder b = FBorder;
+    b.Kind = Value;
+    SetBorder(b);
+}
+
+void TElXPThemedControl::SetBevelInner(TElBorder::TCut Value) {
+    TElBorder b = FBorder;
+    b.Inner = Value;
+    SetBorder(b);
+}
+
+void TElXPThemedControl::SetBevelOuter(TElBorder::TCut Value) {
+    TElBorder b = FBorder;
+    b.Outer = Value;
+    SetBorder(b);
+}
+
+void TElXPThemedControl::SetBevelEdges(unsigned Value) {
+    TElBorder b = FBorder;
+    b.Edges =
+        Value & (TElBorder::beLeft | TElBorder::beTop | TElBorder::beRight | TElBorder::beBottom);
+    SetBorder(b);
+}
+
+void TElXPThemedControl::SetBevelWidth(int Value) {
+    if (Value < 1) // a bevel is at least one pixel wide
+        return;
+    TElBorder b = FBorder;
+    b.BevelWidth = Value;
+    SetBorder(b);
+}
+
+void TElXPThemedControl::SetBorderWidth(int Value) {
+    if (Value < 0)
+        return;
+    TElBorder b = FBorder;
+    b.BorderWidth = Value;
+    SetBorder(b);
+}
+
+void TElXPThemedControl::SetCtl3D(bool Value) {
+    TElBorder b = FBorder;
+    b.Ctl3D = Value;
+    SetBorder(b);
+}
+
+void TElXPThemedControl::PaintBorder(bool Themed) {
     HWND wnd = Handle();
     TUniqueWindowDC windowDC = WindowDC(wnd);
     if (!windowDC)
@@ -57,12 +139,11 @@ void TElXPThemedControl::PaintThemedBorder() {
 
     windowR = clientR;
     InflateRect(&windowR, FBorder.BorderWidth, FBorder.BorderWidth);
+    // What the bevel leaves inside it, the border's ring, takes the background;
+    // without a bevel that is the whole ring around the client area.
+    RECT inside = windowR;
     if (FBorder.Kind != TElBorder::bkNone) {
-        int edgeSize = 0;
-        if (FBorder.Inner != TElBorder::cutNone)
-            edgeSize += FBorder.BevelWidth;
-        if (FBorder.Outer != TElBorder::cutNone)
-            edgeSize += FBorder.BevelWidth;
+        const int edgeSize = FBorder.EdgeSize();
         if (FBorder.Edges & TElBorder::beLeft)
             windowR.left -= edgeSize;
         if (FBorder.Edges & TElBorder::beTop)
@@ -89,18 +170,36 @@ void TElXPThemedControl::PaintThemedBorder() {
             flags |= BF_FLAT;
         if (!FBorder.Ctl3D)
             flags |= BF_MONO;
-        Themes::DrawThemeEdge(FTheme.get(), dc, 0, 0, &windowR, edge, flags, &clientR);
+        inside = windowR;
+        if (Themed)
+            Themes::DrawThemeEdge(FTheme.get(), dc, 0, 0, &windowR, edge, flags, &inside);
+        else
+            DrawEdge(dc, &inside, edge, flags);
     }
     IntersectClipRect(dc, windowR.left, windowR.top, windowR.right, windowR.bottom);
-    Themes::DrawThemeBackground(FTheme.get(), dc, 0, 0, &clientR, nullptr);
+    if (Themed)
+        Themes::DrawThemeBackground(FTheme.get(), dc, 0, 0, &inside, nullptr);
+    else
+        TCanvas(dc).FillRect(inside, Color());
 }
 
 void TElXPThemedControl::WndProc(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+        TCustomControl::WndProc(Message);
+        if (FBorder.Shown()) {
+            // The border and the bevel's edges lie outside the client area.
+            RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
+            const RECT in = FBorder.Insets();
+            r.left += in.left;
+            r.top += in.top;
+            r.right = std::max(r.right - in.right, r.left);
+            r.bottom = std::max(r.bottom - in.bottom, r.top);
+        }
+        return;
     case WM_NCPAINT:
-        if (IsThemed() && HandleAllocated() &&
-            (FBorder.Kind != TElBorder::bkNone || FBorder.BorderWidth > 0))
-            PaintThemedBorder();
+        if (FBorder.Shown())
+            PaintBorder(IsThemed());
         break; // the scroll bars and the rest of the frame as usual
     case WM_DESTROY:
         // However the window goes, its theme goes with it.
@@ -121,8 +220,29 @@ void TElXPThemedControl::WndProc(TMessage& Message) {
 }
 
 bool TElXPThemedControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TElXPThemedControl> properties = {
-        BooleanProperty<TElXPThemedControl>("UseXPThemes", &TElXPThemedControl::SetUseXPThemes),
+    using T = TElXPThemedControl;
+    using B = TElBorder;
+    static const TIdentTable<B::TCut> cuts = {{"bvNone", B::cutNone},
+                                              {"bvLowered", B::cutLowered},
+                                              {"bvRaised", B::cutRaised},
+                                              {"bvSpace", B::cutSpace}};
+    static const TPropertyTable<T> properties = {
+        BooleanProperty<T>("UseXPThemes", &T::SetUseXPThemes),
+        EnumProperty<T, B::TKind>("BevelKind", &T::SetBevelKind,
+                                  {{"bkNone", B::bkNone},
+                                   {"bkTile", B::bkTile},
+                                   {"bkSoft", B::bkSoft},
+                                   {"bkFlat", B::bkFlat}}),
+        EnumProperty<T, B::TCut>("BevelInner", &T::SetBevelInner, cuts),
+        EnumProperty<T, B::TCut>("BevelOuter", &T::SetBevelOuter, cuts),
+        FlagsProperty<T, unsigned>("BevelEdges", &T::SetBevelEdges,
+                                   {{"beLeft", B::beLeft},
+                                    {"beTop", B::beTop},
+                                    {"beRight", B::beRight},
+                                    {"beBottom", B::beBottom}}),
+        IntegerProperty<T>("BevelWidth", &T::SetBevelWidth),
+        IntegerProperty<T>("BorderWidth", &T::SetBorderWidth),
+        BooleanProperty<T>("Ctl3D", &T::SetCtl3D),
     };
     return properties.Apply(*this, PropName, Value) || TCustomControl::SetProperty(PropName, Value);
 }

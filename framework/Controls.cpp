@@ -241,6 +241,9 @@ void TControl::WndProc(TMessage& Message) {
     case CM_COLORCHANGED:
         ColorChanged();
         break;
+    case CM_SYSCOLORCHANGE:
+        SysColorChanged();
+        break;
     case CM_FOCUSCHANGED:
         FocusChanged(reinterpret_cast<TWinControl*>(l));
         break;

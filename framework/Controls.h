@@ -180,6 +180,8 @@ protected:
     virtual void TextChanged() {}
     virtual void FontChanged() { Invalidate(); }
     virtual void ColorChanged() { Invalidate(); }
+    // The system's colours changed.
+    virtual void SysColorChanged() {}
     // The form's focused control is now NewFocused (nullptr for none).
     virtual void FocusChanged(TWinControl* /*NewFocused*/) {}
     // The control became, or stopped being, its form's focused control.
@@ -322,6 +324,7 @@ protected:
     void FontChanged() override;
     void ColorChanged() override;
     // Passed on to every child.
+    void SysColorChanged() override;
     void FocusChanged(TWinControl* NewFocused) override;
 
 private:

@@ -298,6 +298,9 @@ void TForm::WndProc(TMessage& Message) {
     case WM_CLOSE:
         Close();
         return;
+    case WM_SYSCOLORCHANGE: // only top-level windows hear of it
+        Perform(CM_SYSCOLORCHANGE);
+        break;
     case WM_SETFOCUS:
         if (FActiveControl && FActiveControl->CanFocus()) {
             FActiveControl->SetFocus();

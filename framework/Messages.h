@@ -32,6 +32,8 @@ enum : UINT {
     CM_ENTER = CM_BASE + 26,
     CM_EXIT = CM_BASE + 27,
     CM_WANTSPECIALKEY = CM_BASE + 31,
+    // The system's colours changed; passed from the form to every control.
+    CM_SYSCOLORCHANGE = CM_BASE + 36,
     CM_RECREATEWND = CM_BASE + 51,
     // Posted to a control to carry out its default action for a screen reader.
     CM_ACCESSIBLEACTION = CM_BASE + 60,

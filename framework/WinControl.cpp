@@ -458,7 +458,12 @@ void TWinControl::WndProc(TMessage& Message) {
         PaintHandler(reinterpret_cast<HDC>(Message.WParam));
         return;
     case WM_ERASEBKGND:
-        Message.Result = 1; // the paint covers everything
+        // The window's own erase is left to the paint, which covers
+        // everything. A child composing its picture off screen asks with a
+        // DC of its own and gets the surface beneath it there.
+        if (HDC dc = reinterpret_cast<HDC>(Message.WParam); dc && WindowFromDC(dc) != FHandle)
+            PaintWindow(dc);
+        Message.Result = 1;
         return;
     case WM_NCPAINT: {
         // A window without frame or scroll bars has nothing outside its
@@ -533,6 +538,10 @@ void TWinControl::ColorChanged() {
     for (TControl* c : FControls)
         c->Perform(CM_PARENTCOLORCHANGED);
     TControl::ColorChanged();
+}
+
+void TWinControl::SysColorChanged() {
+    Broadcast(CM_SYSCOLORCHANGE, 0, 0);
 }
 
 void TWinControl::FocusChanged(TWinControl* NewFocused) {

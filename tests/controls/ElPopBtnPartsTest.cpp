@@ -285,7 +285,7 @@ TEST_F(ElPopBtnParts, WithoutAutoPopupTheArrowOnlyClicksAndAMenuMayGoAtAnyTime) 
 TEST_F(ElPopBtnParts, AButtonOnAnImageFormShowsThePictureBeneathIt) {
     Load("  object img: TElImageForm\n    Picture.Resource = 'BACKGROUND'\n  end\n"
          "  object btn: TElPopupButton\n    Left = 30\n    Top = 40\n    Caption = ''\n"
-         "    ImageForm = img\n    ShowBorder = False\n  end\n");
+         "    ImageForm = img\n    ShowBorder = False\n    UseXPThemes = False\n  end\n");
     TCustomElPopupButton* button = Button("btn");
     auto* image = Find<TElImageForm>("img");
     TPixelCanvas painted(button->Width(), button->Height(), 0);

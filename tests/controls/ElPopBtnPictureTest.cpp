@@ -84,11 +84,13 @@ protected:
     TPanel* Panel = nullptr;
 };
 
-// A 60 x 26 button without a caption: its 16 x 16 picture lies at (22, 5).
+// A 60 x 26 button without a caption: its 16 x 16 picture lies at (22, 5),
+// on the button's own face.
 constexpr const char* PictureButton = "  object btn: TElPopupButton\n"
                                       "    Width = 60\n"
                                       "    Height = 26\n"
-                                      "    Caption = ''\n";
+                                      "    Caption = ''\n"
+                                      "    UseXPThemes = False\n";
 
 TEST_F(ElPopBtnPicture, EachStatePaintsItsPictureFromTheStrip) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
@@ -178,7 +180,7 @@ TEST_F(ElPopBtnPicture, BackgroundPicturesAndTheirFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Load(std::string("  object btn: TElPopupButton\n    Width = 80\n    Height = 30\n"
-                         "    Caption = ''\n") +
+                         "    Caption = ''\n    UseXPThemes = False\n") +
              c.Properties + "  end\n");
         auto canvas = Painted(Button());
         const COLORREF middle = canvas->Pixel(40, 15);
