@@ -380,10 +380,13 @@ void TCustomElPopupButton::SetThinFrame(bool Value) {
     if (Value == FThinFrame)
         return;
     FThinFrame = Value;
+    // An old-styled button shows full edges in every state; it loses them here.
+    const bool wasOldStyled = FOldStyled;
     if (Value)
         FOldStyled = false;
+    // At rest the inner ring has the face's colour: only full edges show a change.
     bool pressed = FState == TElButtonState::bsDown || FState == TElButtonState::bsExclusive;
-    if (FOldStyled || ((FMouseInControl || Focused()) && !pressed))
+    if (wasOldStyled || ((FMouseInControl || Focused()) && !pressed))
         Invalidate();
 }
 
