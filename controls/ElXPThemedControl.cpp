@@ -190,9 +190,11 @@ void TElXPThemedControl::WndProc(TMessage& Message) {
         if (FBorder.Shown()) {
             // The border and the bevel's edges lie outside the client area.
             RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
+            // A border wider than the window leaves an empty client area
+            // inside the window.
             const RECT in = FBorder.Insets();
-            r.left += in.left;
-            r.top += in.top;
+            r.left = std::min(r.left + in.left, r.right);
+            r.top = std::min(r.top + in.top, r.bottom);
             r.right = std::max(r.right - in.right, r.left);
             r.bottom = std::max(r.bottom - in.bottom, r.top);
         }
