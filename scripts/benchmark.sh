@@ -7,7 +7,8 @@
 #   - one paint of each launcher button, and the GDI objects the window holds
 #     at rest and after 10,000 repaints (WindowBench, the window in process);
 #   - the same for the gallery's picture buttons: one paint of a bitmap-glyph
-#     and of an image-list button, the gallery's GDI objects (GalleryBench);
+#     and of an image-list button, of a button with an arrow part drawn by the
+#     theme and without it, the gallery's GDI objects (GalleryBench);
 #   - from a tracked program's end to the launcher's end (EndTimer).
 #
 #   scripts/benchmark.sh [rounds]        (start-up rounds, default 31)
@@ -159,6 +160,11 @@ gallery_after=$(awk '/^gdi-after / { print $2 }' <<<"$gallery")
 gallery_paints=$(awk '/^gdi-after / { print $3 }' <<<"$gallery")
 figure "one paint of a bitmap-glyph button" "$bitmap_paint" "ms" "<= 0.5" "$(verdict "$bitmap_paint" 0.5)"
 figure "one paint of an image-list button" "$list_paint" "ms" "<= 0.5" "$(verdict "$list_paint" 0.5)"
+themed_arrow=$(paint_of btnThemedArrow)
+plain_arrow=$(paint_of btnPlainArrow)
+figure "one paint of a themed button with an arrow" "$themed_arrow" "ms" "<= 0.5" \
+  "$(verdict "$themed_arrow" 0.5)"
+figure "the same button without the theme" "$plain_arrow" "ms" "<= 0.5" "$(verdict "$plain_arrow" 0.5)"
 figure "GDI objects of the gallery at rest" "$gallery_rest" "" "-" ""
 figure "GDI objects of the gallery after $gallery_paints paints" "$gallery_after" "" \
   "<= $gallery_rest (flat)" "$(verdict "$gallery_after" "$gallery_rest")"

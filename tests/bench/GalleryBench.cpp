@@ -1,6 +1,7 @@
 // GalleryBench: the gallery's window, built in this process, measured as
 // WindowBench measures the launcher's:
-//   paint <button> <ms>    one paint of picture buttons of each source (the best
+//   paint <button> <ms>    one paint of picture buttons of each source, and of
+//                          arrow buttons with and without the theme (the best
 //                          batch's average, as WindowBench takes it)
 //   gdi-at-rest <n>        GDI objects the shown window holds
 //   gdi-after <n> <count>  the same after that many paints of picture buttons
@@ -33,9 +34,10 @@ int main() {
     std::printf("gdi-at-rest %d\n", GdiObjectCount() - before);
 
     // A bitmap glyph, an image-list picture, an icon, a scaled bitmap, a
-    // background picture, and a link with hot pictures.
-    const char* names[] = {"btnBitmapLeft",   "btnListLeft",      "btnIconLeft",
-                           "btnScaledBitmap", "btnBackStretched", "lnkImages"};
+    // background picture, a link with hot pictures, and a button with an
+    // arrow part drawn by the theme and without it.
+    const char* names[] = {"btnBitmapLeft",    "btnListLeft", "btnIconLeft",    "btnScaledBitmap",
+                           "btnBackStretched", "lnkImages",   "btnThemedArrow", "btnPlainArrow"};
     TCustomElPopupButton* buttons[std::size(names)];
     for (size_t i = 0; i < std::size(names); ++i) {
         buttons[i] = dynamic_cast<TCustomElPopupButton*>(frmGallery->FindComponent(names[i]));
