@@ -9,6 +9,9 @@
 void RegisterControlClasses() {
     RegisterComponentClass<TElPopupButton>("TElPopupButton");
     RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
+}
+
+void RegisterControlExtraClasses() {
     RegisterComponentClass<TElSoundMap>("TElSoundMap");
     RegisterComponentClass<TElImageForm>("TElImageForm");
 }

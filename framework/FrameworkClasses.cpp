@@ -11,6 +11,9 @@ void RegisterFrameworkClasses() {
     RegisterComponentClass<TImage>("TImage");
     RegisterComponentClass<TImageList>("TImageList");
     RegisterComponentClass<TLabel>("TLabel");
+}
+
+void RegisterMenuClasses() {
     RegisterComponentClass<TPopupMenu>("TPopupMenu");
     RegisterComponentClass<TMenuItem>("TMenuItem");
 }

@@ -31,7 +31,9 @@ bool IsLabel(const TControl* Control) {
 
 void RegisterGalleryClasses() {
     RegisterFrameworkClasses();
+    RegisterMenuClasses();
     RegisterControlClasses();
+    RegisterControlExtraClasses();
     RegisterComponentClass<TGalleryGroup>("TGalleryGroup");
 }
 

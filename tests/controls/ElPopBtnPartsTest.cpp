@@ -30,7 +30,9 @@ class ElPopBtnParts : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterFrameworkClasses();
+        RegisterMenuClasses();
         RegisterControlClasses();
+        RegisterControlExtraClasses();
         App = new TApplication;
         App->CreateForm(Form);
         Form->SetBounds(100, 200, 400, 200);
