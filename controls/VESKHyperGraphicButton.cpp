@@ -44,6 +44,9 @@ bool TVESKHyperGraphicButton::SetProperty(const std::string& PropName, const TLa
         BooleanProperty<TVESKHyperGraphicButton>("HotTracking",
                                                  &TVESKHyperGraphicButton::SetHotTracking),
     };
+    // A link has no sounds of its own to offer in a layout.
+    if (SameText(PropName, "SoundMap"))
+        return false;
     return properties.Apply(*this, PropName, Value) ||
            TCustomElPopupButton::SetProperty(PropName, Value);
 }

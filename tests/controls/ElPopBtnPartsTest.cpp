@@ -9,6 +9,7 @@
 
 #include "controls/ControlClasses.h"
 #include "controls/ElPopBtn.h"
+#include "controls/VESKHyperGraphicButton.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/FrameworkClasses.h"
@@ -180,6 +181,10 @@ TEST_F(ElPopBtnParts, AGroupHoldsOneButtonDownAndSharesAllowAllUp) {
     }
     EXPECT_TRUE(b->AllowAllUp() && c->AllowAllUp());
     EXPECT_FALSE(Button("btnPlain")->Down());
+    // A link offers no sound map in a layout.
+    EXPECT_THROW(ReadLayout(Panel, "object pnlTest: TPanel\n  object lnk: TVESKHyperGraphicButton\n"
+                                   "    SoundMap = snd\n  end\nend\n"),
+                 ELayoutError);
 }
 
 constexpr const char* ArrowButton = "  object btn: TElPopupButton\n"
