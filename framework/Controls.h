@@ -291,6 +291,9 @@ public:
     virtual void SetFocus();
     // Told by a child window that took the keyboard focus (a form tracks it).
     virtual void SetFocusedControl(TWinControl*) {}
+    // Told that a control left this window's controls, being destroyed or
+    // given another parent (a form lets go of it).
+    virtual void ControlRemoved(TControl*) {}
 
     // Paints the visible windowless children (labels, pictures) onto a DC.
     void PaintControls(HDC DC);

@@ -131,6 +131,19 @@ void TForm::SetFocusedControl(TWinControl* Control) {
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
 }
 
+void TForm::ControlRemoved(TControl* Control) {
+    // Neither may point to a control that is gone, whoever owned it.
+    auto within = [Control](TWinControl* c) {
+        while (c && c != Control)
+            c = c->Parent();
+        return c != nullptr;
+    };
+    if (within(FFocusedControl))
+        FFocusedControl = nullptr;
+    if (within(FActiveControl))
+        FActiveControl = nullptr;
+}
+
 namespace {
 // Focusable controls below Parent in tab order, depth first.
 void CollectTabStops(const TWinControl* Parent, std::vector<TWinControl*>& List) {

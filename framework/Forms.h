@@ -43,6 +43,7 @@ public:
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
     void SetFocusedControl(TWinControl* Control) override;
+    void ControlRemoved(TControl* Control) override;
     // Moves the focus to the next (or previous) control in tab order, wrapping.
     void SelectNext(TWinControl* Current, bool Forward);
     int ModalResult() const { return FModalResult; }

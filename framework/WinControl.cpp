@@ -188,6 +188,10 @@ void TWinControl::RemoveControl(TControl* AControl) {
     if (FMouseControl == AControl)
         FMouseControl = nullptr;
     AControl->FParent = nullptr;
+    TWinControl* top = this;
+    while (top->Parent())
+        top = top->Parent();
+    top->ControlRemoved(AControl);
 }
 
 void TWinControl::AlignControls() {

@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/Classes.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
 
@@ -119,6 +121,65 @@ TEST(Forms, CloseActionsDecideWhatClosingDoes) {
     main->Close(); // the main form's close ends the application
     EXPECT_TRUE(app.Terminated());
     EXPECT_TRUE(log.texts.empty());
+}
+
+// The form holds its focused control, whoever owns it; a control that leaves
+// the form, freed or given another parent, must not stay held (focusing the
+// next one would tell a freed object it lost the focus). The system may hand
+// the focus on to a control still there as one goes.
+TEST(Forms, LetsGoOfItsFocusedControlWhenItLeavesTheForm) {
+    enum class TStep { FreeFocused, FreeHolder, TakeHolderOff, FreeOther };
+    const struct Case {
+        const char* Name;
+        TStep Step;
+    } cases[] = {
+        {"the focused control freed", TStep::FreeFocused},
+        {"the panel holding it freed", TStep::FreeHolder},
+        {"the panel holding it taken off the form", TStep::TakeHolderOff},
+        {"another control freed", TStep::FreeOther},
+    };
+    TApplication app;
+    TForm* form = nullptr;
+    app.CreateForm(form);
+    form->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // None is owned by the form, which is only their parent.
+        auto* holder = new TPanel(nullptr);
+        holder->SetParent(form);
+        auto* focused = new TPanel(nullptr);
+        focused->SetParent(holder);
+        auto* other = new TPanel(nullptr);
+        other->SetParent(form);
+        focused->SetFocus();
+        ASSERT_EQ(form->ActiveControl(), focused);
+        switch (c.Step) {
+        case TStep::FreeFocused:
+            TComponent::Free(std::exchange(focused, nullptr));
+            break;
+        case TStep::FreeHolder:
+            focused = nullptr; // freed with its parent
+            TComponent::Free(std::exchange(holder, nullptr));
+            break;
+        case TStep::TakeHolderOff:
+            holder->SetParent(nullptr);
+            break;
+        case TStep::FreeOther:
+            TComponent::Free(std::exchange(other, nullptr));
+            break;
+        }
+        std::vector<TWinControl*> onForm{nullptr};
+        for (TWinControl* w : {holder, focused, other})
+            if (w && GetParentForm(w) == form)
+                onForm.push_back(w);
+        EXPECT_NE(std::find(onForm.begin(), onForm.end(), form->ActiveControl()), onForm.end());
+        if (c.Step == TStep::FreeOther) {
+            EXPECT_EQ(form->ActiveControl(), focused);
+        }
+        TComponent::Free(other);
+        TComponent::Free(focused);
+        TComponent::Free(holder);
+    }
 }
 
 TEST(Components, OwnerFreesLastCreatedFirstAndForgetsRemovedOnes) {
