@@ -152,16 +152,16 @@ void TElButtonControl::WndProc(TMessage& Message) {
 
 bool TElButtonControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TElButtonControl;
-    static const TPropertyTable<T> properties = {
-        BooleanProperty<T>("Transparent", &T::SetTransparent),
-        EnumProperty<T, TElTextDrawType>(
-            "TextDrawType", &T::SetTextDrawType,
-            {{"tdtNormal", tdtNormal}, {"tdtShadowed", tdtShadowed}, {"tdtRaised", tdtRaised}}),
-        BooleanProperty<T>("MoneyFlat", &T::SetMoneyFlat),
-        ColorProperty<T>("MoneyFlatActiveColor", &T::SetMoneyFlatActiveColor),
-        ColorProperty<T>("MoneyFlatInactiveColor", &T::SetMoneyFlatInactiveColor),
-        ColorProperty<T>("MoneyFlatDownColor", &T::SetMoneyFlatDownColor),
+    static constexpr TIdent<TElTextDrawType> drawTypes[] = {
+        {"tdtNormal", tdtNormal}, {"tdtShadowed", tdtShadowed}, {"tdtRaised", tdtRaised}};
+    static constexpr TLayoutProperty<T> properties[] = {
+        BooleanProperty<T, &T::SetTransparent>("Transparent"),
+        EnumProperty<T, &T::SetTextDrawType, drawTypes>("TextDrawType"),
+        BooleanProperty<T, &T::SetMoneyFlat>("MoneyFlat"),
+        ColorProperty<T, &T::SetMoneyFlatActiveColor>("MoneyFlatActiveColor"),
+        ColorProperty<T, &T::SetMoneyFlatInactiveColor>("MoneyFlatInactiveColor"),
+        ColorProperty<T, &T::SetMoneyFlatDownColor>("MoneyFlatDownColor"),
     };
-    return properties.Apply(*this, PropName, Value) ||
+    return ApplyProperty(*this, properties, PropName, Value) ||
            TElXPThemedControl::SetProperty(PropName, Value);
 }

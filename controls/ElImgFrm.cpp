@@ -88,9 +88,10 @@ void TElImageForm::Loaded() {
 
 bool TElImageForm::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TElImageForm;
-    static const TPropertyTable<T> properties = {
-        TextProperty<T>("Picture.Resource", &T::LoadPicture),
-        ComponentProperty<T, TWinControl>("Control", &T::SetControl),
+    static constexpr TLayoutProperty<T> properties[] = {
+        TextProperty<T, &T::LoadPicture>("Picture.Resource"),
+        ComponentProperty<T, TWinControl, &T::SetControl>("Control"),
     };
-    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TComponent::SetProperty(PropName, Value);
 }

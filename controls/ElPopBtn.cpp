@@ -859,79 +859,80 @@ std::unique_ptr<TControlActionLink> TCustomElPopupButton::CreateActionLink() {
 
 bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TCustomElPopupButton;
-    static const TPropertyTable<T> properties = {
-        BooleanProperty<T>("Down", &T::SetDown),
-        IntegerProperty<T>("GroupIndex", &T::SetGroupIndex),
-        BooleanProperty<T>("AllowAllUp", &T::SetAllowAllUp),
-        BooleanProperty<T>("IsSwitch", &T::SetIsSwitch),
-        BooleanProperty<T>("Flat", &T::SetFlat),
-        EnumProperty<T, TButtonLayout>("Layout", &T::SetLayout,
-                                       {{"blGlyphLeft", blGlyphLeft},
-                                        {"blGlyphRight", blGlyphRight},
-                                        {"blGlyphTop", blGlyphTop},
-                                        {"blGlyphBottom", blGlyphBottom}}),
-        IntegerProperty<T>("Margin", &T::SetMargin),
-        IntegerProperty<T>("Spacing", &T::SetSpacing),
-        IntegerProperty<T>("NumGlyphs", &T::SetNumGlyphs),
-        BooleanProperty<T>("UseImageList", &T::SetUseImageList),
+    static constexpr TIdent<TButtonLayout> layouts[] = {{"blGlyphLeft", blGlyphLeft},
+                                                        {"blGlyphRight", blGlyphRight},
+                                                        {"blGlyphTop", blGlyphTop},
+                                                        {"blGlyphBottom", blGlyphBottom}};
+    static constexpr TIdent<TPopupPlace> places[] = {
+        {"ppDown", ppDown}, {"ppRight", ppRight}, {"ppTop", ppTop}};
+    static constexpr TLayoutProperty<T> properties[] = {
+        BooleanProperty<T, &T::SetDown>("Down"),
+        IntegerProperty<T, &T::SetGroupIndex>("GroupIndex"),
+        BooleanProperty<T, &T::SetAllowAllUp>("AllowAllUp"),
+        BooleanProperty<T, &T::SetIsSwitch>("IsSwitch"),
+        BooleanProperty<T, &T::SetFlat>("Flat"),
+        EnumProperty<T, &T::SetLayout, layouts>("Layout"),
+        IntegerProperty<T, &T::SetMargin>("Margin"),
+        IntegerProperty<T, &T::SetSpacing>("Spacing"),
+        IntegerProperty<T, &T::SetNumGlyphs>("NumGlyphs"),
+        BooleanProperty<T, &T::SetUseImageList>("UseImageList"),
         // Pictures are resources of the module, as the window's background is.
-        TextProperty<T>("Glyph.Resource",
-                        [](T& B, const std::string& Name) {
-                            TBitmap picture;
-                            picture.LoadFromResource(Name);
-                            B.SetGlyph(picture);
-                        }),
-        TextProperty<T>("Icon.Resource",
-                        [](T& B, const std::string& Name) {
-                            TUniqueIcon icon(static_cast<HICON>(
-                                LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_ICON, 0, 0, 0)));
-                            if (!icon)
-                                throw Exception("Icon resource " + Name + " not found");
-                            B.SetIcon(icon.get());
-                        }),
-        BooleanProperty<T>("UseIcon", &T::SetUseIcon),
-        ComponentProperty<T, TCustomImageList>("Images", &T::SetImages),
-        ComponentProperty<T, TCustomImageList>("HotImages", &T::SetHotImages),
-        ComponentProperty<T, TCustomImageList>("DownImages", &T::SetDownImages),
-        ComponentProperty<T, TCustomImageList>("DisabledImages", &T::SetDisabledImages),
-        IntegerProperty<T>("ImageIndex", &T::SetImageIndex),
-        TextProperty<T>(
-            "Background.Resource",
-            [](T& B, const std::string& Name) { B.FBackground.LoadFromResource(Name); }),
-        TextProperty<T>(
-            "DownBackground.Resource",
-            [](T& B, const std::string& Name) { B.FDownBackground.LoadFromResource(Name); }),
-        BooleanProperty<T>("BackgroundDrawBorder", &T::SetBackgroundDrawBorder),
-        BooleanProperty<T>("ShowGlyph", &T::SetShowGlyph),
-        BooleanProperty<T>("ShowText", &T::SetShowText),
-        BooleanProperty<T>("ShowFocus", &T::SetShowFocus),
-        BooleanProperty<T>("ShowBorder", &T::SetShowBorder),
-        BooleanProperty<T>("AdjustSpaceForGlyph", &T::SetAdjustSpaceForGlyph),
-        BooleanProperty<T>("UseArrow", &T::SetUseArrow),
-        BooleanProperty<T>("Default", &T::SetDefault),
-        BooleanProperty<T>("Cancel", &T::SetCancel),
-        IntegerProperty<T>("ModalResult", &T::SetModalResult),
-        BooleanProperty<T>("ThinFrame", &T::SetThinFrame),
-        BooleanProperty<T>("OldStyled", &T::SetOldStyled),
-        BooleanProperty<T>("DrawDefaultFrame", &T::SetDrawDefaultFrame),
-        BooleanProperty<T>("ShadowFollowsColor", &T::SetShadowFollowsColor),
-        ComponentProperty<T, TPopupMenu>("PullDownMenu", &T::SetPullDownMenu),
-        EnumProperty<T, TPopupPlace>("PopupPlace", &T::SetPopupPlace,
-                                     {{"ppDown", ppDown}, {"ppRight", ppRight}, {"ppTop", ppTop}}),
-        BooleanProperty<T>("DisableAutoPopup", &T::SetDisableAutoPopup),
-        EventProperty<T>("OnArrowClick", &T::OnArrowClick),
-        ComponentProperty<T, TElSoundMap>("SoundMap", &T::SetSoundMap),
-        TextProperty<T>("DownSound", &T::SetDownSound),
-        TextProperty<T>("UpSound", &T::SetUpSound),
-        TextProperty<T>("ClickSound", &T::SetClickSound),
-        TextProperty<T>("ArrowClickSound", &T::SetArrowClickSound),
-        ComponentProperty<T, TElImageForm>("ImageForm", &T::SetImageForm),
-        BooleanProperty<T>("ShadowsUseCustom", &T::SetShadowsUseCustom),
-        ColorProperty<T>("ShadowBtnHighlight", &T::SetShadowBtnHighlight),
-        ColorProperty<T>("ShadowBtnShadow", &T::SetShadowBtnShadow),
-        ColorProperty<T>("ShadowBtnDkShadow", &T::SetShadowBtnDkShadow),
+        TextProperty<T,
+                     [](T& B, const std::string& Name) {
+                         TBitmap picture;
+                         picture.LoadFromResource(Name);
+                         B.SetGlyph(picture);
+                     }>("Glyph.Resource"),
+        TextProperty<T,
+                     [](T& B, const std::string& Name) {
+                         TUniqueIcon icon(static_cast<HICON>(
+                             LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_ICON, 0, 0, 0)));
+                         if (!icon)
+                             throw Exception("Icon resource " + Name + " not found");
+                         B.SetIcon(icon.get());
+                     }>("Icon.Resource"),
+        BooleanProperty<T, &T::SetUseIcon>("UseIcon"),
+        ComponentProperty<T, TCustomImageList, &T::SetImages>("Images"),
+        ComponentProperty<T, TCustomImageList, &T::SetHotImages>("HotImages"),
+        ComponentProperty<T, TCustomImageList, &T::SetDownImages>("DownImages"),
+        ComponentProperty<T, TCustomImageList, &T::SetDisabledImages>("DisabledImages"),
+        IntegerProperty<T, &T::SetImageIndex>("ImageIndex"),
+        TextProperty<T,
+                     [](T& B, const std::string& Name) { B.FBackground.LoadFromResource(Name); }>(
+            "Background.Resource"),
+        TextProperty<T, [](T& B,
+                           const std::string& Name) { B.FDownBackground.LoadFromResource(Name); }>(
+            "DownBackground.Resource"),
+        BooleanProperty<T, &T::SetBackgroundDrawBorder>("BackgroundDrawBorder"),
+        BooleanProperty<T, &T::SetShowGlyph>("ShowGlyph"),
+        BooleanProperty<T, &T::SetShowText>("ShowText"),
+        BooleanProperty<T, &T::SetShowFocus>("ShowFocus"),
+        BooleanProperty<T, &T::SetShowBorder>("ShowBorder"),
+        BooleanProperty<T, &T::SetAdjustSpaceForGlyph>("AdjustSpaceForGlyph"),
+        BooleanProperty<T, &T::SetUseArrow>("UseArrow"),
+        BooleanProperty<T, &T::SetDefault>("Default"),
+        BooleanProperty<T, &T::SetCancel>("Cancel"),
+        IntegerProperty<T, &T::SetModalResult>("ModalResult"),
+        BooleanProperty<T, &T::SetThinFrame>("ThinFrame"),
+        BooleanProperty<T, &T::SetOldStyled>("OldStyled"),
+        BooleanProperty<T, &T::SetDrawDefaultFrame>("DrawDefaultFrame"),
+        BooleanProperty<T, &T::SetShadowFollowsColor>("ShadowFollowsColor"),
+        ComponentProperty<T, TPopupMenu, &T::SetPullDownMenu>("PullDownMenu"),
+        EnumProperty<T, &T::SetPopupPlace, places>("PopupPlace"),
+        BooleanProperty<T, &T::SetDisableAutoPopup>("DisableAutoPopup"),
+        EventProperty<T, &T::OnArrowClick>("OnArrowClick"),
+        ComponentProperty<T, TElSoundMap, &T::SetSoundMap>("SoundMap"),
+        TextProperty<T, &T::SetDownSound>("DownSound"),
+        TextProperty<T, &T::SetUpSound>("UpSound"),
+        TextProperty<T, &T::SetClickSound>("ClickSound"),
+        TextProperty<T, &T::SetArrowClickSound>("ArrowClickSound"),
+        ComponentProperty<T, TElImageForm, &T::SetImageForm>("ImageForm"),
+        BooleanProperty<T, &T::SetShadowsUseCustom>("ShadowsUseCustom"),
+        ColorProperty<T, &T::SetShadowBtnHighlight>("ShadowBtnHighlight"),
+        ColorProperty<T, &T::SetShadowBtnShadow>("ShadowBtnShadow"),
+        ColorProperty<T, &T::SetShadowBtnDkShadow>("ShadowBtnDkShadow"),
     };
-    return properties.Apply(*this, PropName, Value) ||
+    return ApplyProperty(*this, properties, PropName, Value) ||
            TElButtonControl::SetProperty(PropName, Value);
 }
 

@@ -174,14 +174,15 @@ bool TElSoundMap::Play(const TElSoundName& Name) const {
 
 bool TElSoundMap::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TElSoundMap;
-    static const TPropertyTable<T> properties = {
-        TextProperty<T>("ApplicationKey", &T::SetApplicationKey),
-        TextProperty<T>("ApplicationName", &T::SetApplicationName),
-        EnumProperty<T, TElSoundStorage>("Storage", &T::SetStorage,
-                                         {{"ssRegistry", TElSoundStorage::ssRegistry},
-                                          {"ssIniFile", TElSoundStorage::ssIniFile}}),
-        TextProperty<T>("IniFileName", &T::SetIniFileName),
-        BooleanProperty<T>("Mute", &T::SetMute),
+    static constexpr TIdent<TElSoundStorage> storages[] = {
+        {"ssRegistry", TElSoundStorage::ssRegistry}, {"ssIniFile", TElSoundStorage::ssIniFile}};
+    static constexpr TLayoutProperty<T> properties[] = {
+        TextProperty<T, &T::SetApplicationKey>("ApplicationKey"),
+        TextProperty<T, &T::SetApplicationName>("ApplicationName"),
+        EnumProperty<T, &T::SetStorage, storages>("Storage"),
+        TextProperty<T, &T::SetIniFileName>("IniFileName"),
+        BooleanProperty<T, &T::SetMute>("Mute"),
     };
-    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TComponent::SetProperty(PropName, Value);
 }

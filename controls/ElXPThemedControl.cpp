@@ -224,27 +224,26 @@ void TElXPThemedControl::WndProc(TMessage& Message) {
 bool TElXPThemedControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TElXPThemedControl;
     using B = TElBorder;
-    static const TIdentTable<B::TCut> cuts = {{"bvNone", B::cutNone},
-                                              {"bvLowered", B::cutLowered},
-                                              {"bvRaised", B::cutRaised},
-                                              {"bvSpace", B::cutSpace}};
-    static const TPropertyTable<T> properties = {
-        BooleanProperty<T>("UseXPThemes", &T::SetUseXPThemes),
-        EnumProperty<T, B::TKind>("BevelKind", &T::SetBevelKind,
-                                  {{"bkNone", B::bkNone},
-                                   {"bkTile", B::bkTile},
-                                   {"bkSoft", B::bkSoft},
-                                   {"bkFlat", B::bkFlat}}),
-        EnumProperty<T, B::TCut>("BevelInner", &T::SetBevelInner, cuts),
-        EnumProperty<T, B::TCut>("BevelOuter", &T::SetBevelOuter, cuts),
-        FlagsProperty<T, unsigned>("BevelEdges", &T::SetBevelEdges,
-                                   {{"beLeft", B::beLeft},
-                                    {"beTop", B::beTop},
-                                    {"beRight", B::beRight},
-                                    {"beBottom", B::beBottom}}),
-        IntegerProperty<T>("BevelWidth", &T::SetBevelWidth),
-        IntegerProperty<T>("BorderWidth", &T::SetBorderWidth),
-        BooleanProperty<T>("Ctl3D", &T::SetCtl3D),
+    static constexpr TIdent<B::TKind> kinds[] = {
+        {"bkNone", B::bkNone}, {"bkTile", B::bkTile}, {"bkSoft", B::bkSoft}, {"bkFlat", B::bkFlat}};
+    static constexpr TIdent<B::TCut> cuts[] = {{"bvNone", B::cutNone},
+                                               {"bvLowered", B::cutLowered},
+                                               {"bvRaised", B::cutRaised},
+                                               {"bvSpace", B::cutSpace}};
+    static constexpr TIdent<unsigned> edges[] = {{"beLeft", B::beLeft},
+                                                 {"beTop", B::beTop},
+                                                 {"beRight", B::beRight},
+                                                 {"beBottom", B::beBottom}};
+    static constexpr TLayoutProperty<T> properties[] = {
+        BooleanProperty<T, &T::SetUseXPThemes>("UseXPThemes"),
+        EnumProperty<T, &T::SetBevelKind, kinds>("BevelKind"),
+        EnumProperty<T, &T::SetBevelInner, cuts>("BevelInner"),
+        EnumProperty<T, &T::SetBevelOuter, cuts>("BevelOuter"),
+        FlagsProperty<T, &T::SetBevelEdges, edges>("BevelEdges"),
+        IntegerProperty<T, &T::SetBevelWidth>("BevelWidth"),
+        IntegerProperty<T, &T::SetBorderWidth>("BorderWidth"),
+        BooleanProperty<T, &T::SetCtl3D>("Ctl3D"),
     };
-    return properties.Apply(*this, PropName, Value) || TCustomControl::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TCustomControl::SetProperty(PropName, Value);
 }

@@ -40,13 +40,13 @@ HFONT TVESKHyperGraphicButton::CaptionFont(const TPaintState& S, TUniqueFont& Ow
 }
 
 bool TVESKHyperGraphicButton::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TVESKHyperGraphicButton> properties = {
-        BooleanProperty<TVESKHyperGraphicButton>("HotTracking",
-                                                 &TVESKHyperGraphicButton::SetHotTracking),
+    using T = TVESKHyperGraphicButton;
+    static constexpr TLayoutProperty<T> properties[] = {
+        BooleanProperty<T, &T::SetHotTracking>("HotTracking"),
     };
     // A link has no sounds of its own to offer in a layout.
     if (SameText(PropName, "SoundMap"))
         return false;
-    return properties.Apply(*this, PropName, Value) ||
+    return ApplyProperty(*this, properties, PropName, Value) ||
            TCustomElPopupButton::SetProperty(PropName, Value);
 }

@@ -38,10 +38,11 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* Link) {
 }
 
 bool TBasicAction::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TBasicAction> properties = {
-        EventProperty<TBasicAction>("OnExecute", &TBasicAction::OnExecute),
+    static constexpr TLayoutProperty<TBasicAction> properties[] = {
+        EventProperty<TBasicAction, &TBasicAction::OnExecute>("OnExecute"),
     };
-    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TComponent::SetProperty(PropName, Value);
 }
 
 // -------------------------------------------------------- TBasicActionLink
@@ -122,13 +123,15 @@ bool TCustomAction::Execute() {
 }
 
 bool TCustomAction::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TCustomAction> properties = {
-        TextProperty<TCustomAction>("Caption", &TCustomAction::SetCaption),
-        BooleanProperty<TCustomAction>("Checked", &TCustomAction::SetChecked),
-        BooleanProperty<TCustomAction>("Enabled", &TCustomAction::SetEnabled),
-        IntegerProperty<TCustomAction>("ImageIndex", &TCustomAction::SetImageIndex),
+    using T = TCustomAction;
+    static constexpr TLayoutProperty<T> properties[] = {
+        TextProperty<T, &T::SetCaption>("Caption"),
+        BooleanProperty<T, &T::SetChecked>("Checked"),
+        BooleanProperty<T, &T::SetEnabled>("Enabled"),
+        IntegerProperty<T, &T::SetImageIndex>("ImageIndex"),
     };
-    return properties.Apply(*this, PropName, Value) || TBasicAction::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TBasicAction::SetProperty(PropName, Value);
 }
 
 // ------------------------------------------------------------- TActionLink

@@ -410,46 +410,44 @@ void TControl::Loaded() {
 
 bool TControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TControl;
-    static const TPropertyTable<T> properties = {
-        IntegerProperty<T>("Left",
-                           [](T& C, int V) { C.SetBounds(V, C.FTop, C.FWidth, C.FHeight); }),
-        IntegerProperty<T>("Top",
-                           [](T& C, int V) { C.SetBounds(C.FLeft, V, C.FWidth, C.FHeight); }),
-        IntegerProperty<T>("Width",
-                           [](T& C, int V) { C.SetBounds(C.FLeft, C.FTop, V, C.FHeight); }),
-        IntegerProperty<T>("Height",
-                           [](T& C, int V) { C.SetBounds(C.FLeft, C.FTop, C.FWidth, V); }),
-        BooleanProperty<T>("Visible", &T::SetVisible),
-        BooleanProperty<T>("Enabled", &T::SetEnabled),
-        TextProperty<T>("Caption", &T::SetCaption),
-        BooleanProperty<T>("ParentFont", &T::SetParentFont),
-        ColorProperty<T>("Color", &T::SetColor),
-        BooleanProperty<T>("ParentColor", &T::SetParentColor),
-        EnumProperty<T, TCursor>(
-            "Cursor", &T::SetCursor,
-            {{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint}}),
-        EnumProperty<T, TAlign>("Align", &T::SetAlign,
-                                {{"alNone", TAlign::alNone},
-                                 {"alTop", TAlign::alTop},
-                                 {"alBottom", TAlign::alBottom},
-                                 {"alLeft", TAlign::alLeft},
-                                 {"alRight", TAlign::alRight},
-                                 {"alClient", TAlign::alClient}}),
-        FlagsProperty<T, unsigned>(
-            "Anchors", &T::SetAnchors,
-            {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}),
-        EventProperty<T>("OnClick", &T::OnClick),
-        EventProperty<T>("OnDblClick", &T::OnDblClick),
-        EventProperty<T>("OnMouseDown", &T::OnMouseDown),
-        EventProperty<T>("OnMouseUp", &T::OnMouseUp),
-        EventProperty<T>("OnKeyDown", &T::OnKeyDown),
-        EventProperty<T>("OnKeyUp", &T::OnKeyUp),
-        EventProperty<T>("OnKeyPress", &T::OnKeyPress),
+    static constexpr TIdent<TCursor> cursors[] = {
+        {"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint}};
+    static constexpr TIdent<TAlign> aligns[] = {
+        {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+        {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}};
+    static constexpr TIdent<unsigned> anchors[] = {
+        {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
+    static constexpr TLayoutProperty<T> properties[] = {
+        IntegerProperty<T, [](T& C, int V) { C.SetBounds(V, C.FTop, C.FWidth, C.FHeight); }>(
+            "Left"),
+        IntegerProperty<T, [](T& C, int V) { C.SetBounds(C.FLeft, V, C.FWidth, C.FHeight); }>(
+            "Top"),
+        IntegerProperty<T, [](T& C, int V) { C.SetBounds(C.FLeft, C.FTop, V, C.FHeight); }>(
+            "Width"),
+        IntegerProperty<T, [](T& C, int V) { C.SetBounds(C.FLeft, C.FTop, C.FWidth, V); }>(
+            "Height"),
+        BooleanProperty<T, &T::SetVisible>("Visible"),
+        BooleanProperty<T, &T::SetEnabled>("Enabled"),
+        TextProperty<T, &T::SetCaption>("Caption"),
+        BooleanProperty<T, &T::SetParentFont>("ParentFont"),
+        ColorProperty<T, &T::SetColor>("Color"),
+        BooleanProperty<T, &T::SetParentColor>("ParentColor"),
+        EnumProperty<T, &T::SetCursor, cursors>("Cursor"),
+        EnumProperty<T, &T::SetAlign, aligns>("Align"),
+        FlagsProperty<T, &T::SetAnchors, anchors>("Anchors"),
+        EventProperty<T, &T::OnClick>("OnClick"),
+        EventProperty<T, &T::OnDblClick>("OnDblClick"),
+        EventProperty<T, &T::OnMouseDown>("OnMouseDown"),
+        EventProperty<T, &T::OnMouseUp>("OnMouseUp"),
+        EventProperty<T, &T::OnKeyDown>("OnKeyDown"),
+        EventProperty<T, &T::OnKeyUp>("OnKeyUp"),
+        EventProperty<T, &T::OnKeyPress>("OnKeyPress"),
     };
     // Font.Name, Font.Style, ...: the font's own properties.
     if (PropName.size() > 5 && SameText(PropName.substr(0, 5), "Font."))
         return FFont.SetProperty(PropName.substr(5), Value);
-    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TComponent::SetProperty(PropName, Value);
 }
 
 // --------------------------------------------- TGraphicControl, TCustomControl

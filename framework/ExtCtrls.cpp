@@ -4,9 +4,9 @@
 
 namespace {
 
-const TIdentTable<TBevelCut> BevelCuts = {{"bvNone", TBevelCut::bvNone},
-                                          {"bvLowered", TBevelCut::bvLowered},
-                                          {"bvRaised", TBevelCut::bvRaised}};
+constexpr TIdent<TBevelCut> BevelCuts[] = {{"bvNone", TBevelCut::bvNone},
+                                           {"bvLowered", TBevelCut::bvLowered},
+                                           {"bvRaised", TBevelCut::bvRaised}};
 
 void DrawBevel(HDC DC, RECT& R, TBevelCut Cut) {
     if (Cut == TBevelCut::bvNone)
@@ -48,11 +48,12 @@ void TPanel::Paint() {
 }
 
 bool TPanel::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TPanel> properties = {
-        EnumProperty<TPanel, TBevelCut>("BevelOuter", &TPanel::SetBevelOuter, BevelCuts),
-        EnumProperty<TPanel, TBevelCut>("BevelInner", &TPanel::SetBevelInner, BevelCuts),
+    static constexpr TLayoutProperty<TPanel> properties[] = {
+        EnumProperty<TPanel, &TPanel::SetBevelOuter, BevelCuts>("BevelOuter"),
+        EnumProperty<TPanel, &TPanel::SetBevelInner, BevelCuts>("BevelInner"),
     };
-    return properties.Apply(*this, PropName, Value) || TCustomControl::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TCustomControl::SetProperty(PropName, Value);
 }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -139,15 +140,15 @@ void TImage::Paint() {
 }
 
 bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TImage> properties = {
-        TextProperty<TImage>("Picture.Resource",
-                             [](TImage& I, const std::string& Name) {
-                                 I.FPicture.LoadFromResource(Name);
-                                 I.DropStretchedPicture();
-                                 I.Invalidate();
-                             }),
-        BooleanProperty<TImage>("Stretch", &TImage::SetStretch),
+    static constexpr TLayoutProperty<TImage> properties[] = {
+        TextProperty<TImage,
+                     [](TImage& I, const std::string& Name) {
+                         I.FPicture.LoadFromResource(Name);
+                         I.DropStretchedPicture();
+                         I.Invalidate();
+                     }>("Picture.Resource"),
+        BooleanProperty<TImage, &TImage::SetStretch>("Stretch"),
     };
-    return properties.Apply(*this, PropName, Value) ||
+    return ApplyProperty(*this, properties, PropName, Value) ||
            TGraphicControl::SetProperty(PropName, Value);
 }

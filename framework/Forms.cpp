@@ -353,28 +353,30 @@ void TForm::Loaded() {
 }
 
 bool TForm::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TForm> properties = {
-        EnumProperty<TForm, TFormBorderStyle>("BorderStyle", &TForm::SetBorderStyle,
-                                              {{"bsNone", TFormBorderStyle::bsNone},
-                                               {"bsSingle", TFormBorderStyle::bsSingle},
-                                               {"bsSizeable", TFormBorderStyle::bsSizeable},
-                                               {"bsDialog", TFormBorderStyle::bsDialog}}),
-        EnumProperty<TForm, TPosition>(
-            "Position", &TForm::SetPosition,
-            {{"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}}),
-        IntegerProperty<TForm>("ClientWidth",
-                               [](TForm& F, int V) { F.SetClientSize(V, F.ClientHeight()); }),
-        IntegerProperty<TForm>("ClientHeight",
-                               [](TForm& F, int V) { F.SetClientSize(F.ClientWidth(), V); }),
-        TextProperty<TForm>("Icon.Resource", &TForm::SetIconResource),
+    static constexpr TIdent<TFormBorderStyle> borderStyles[] = {
+        {"bsNone", TFormBorderStyle::bsNone},
+        {"bsSingle", TFormBorderStyle::bsSingle},
+        {"bsSizeable", TFormBorderStyle::bsSizeable},
+        {"bsDialog", TFormBorderStyle::bsDialog}};
+    static constexpr TIdent<TPosition> positions[] = {
+        {"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}};
+    static constexpr TLayoutProperty<TForm> properties[] = {
+        EnumProperty<TForm, &TForm::SetBorderStyle, borderStyles>("BorderStyle"),
+        EnumProperty<TForm, &TForm::SetPosition, positions>("Position"),
+        IntegerProperty<TForm, [](TForm& F, int V) { F.SetClientSize(V, F.ClientHeight()); }>(
+            "ClientWidth"),
+        IntegerProperty<TForm, [](TForm& F, int V) { F.SetClientSize(F.ClientWidth(), V); }>(
+            "ClientHeight"),
+        TextProperty<TForm, &TForm::SetIconResource>("Icon.Resource"),
         // Resolved when loading ends: the control may come later in the layout.
         {"ActiveControl",
          [](TForm& F, const TLayoutValue& V) { F.FActiveControlName = V.AsIdent(); }},
-        EventProperty<TForm>("OnCreate", &TForm::OnCreate),
-        EventProperty<TForm>("OnDestroy", &TForm::OnDestroy),
-        EventProperty<TForm>("OnClose", &TForm::OnClose),
+        EventProperty<TForm, &TForm::OnCreate>("OnCreate"),
+        EventProperty<TForm, &TForm::OnDestroy>("OnDestroy"),
+        EventProperty<TForm, &TForm::OnClose>("OnClose"),
     };
-    return properties.Apply(*this, PropName, Value) || TWinControl::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TWinControl::SetProperty(PropName, Value);
 }
 
 // ------------------------------------------------------------ TApplication

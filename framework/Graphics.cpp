@@ -15,18 +15,18 @@ COLORREF ColorToRGB(TColor Color) {
 TColor LayoutColor(const TLayoutValue& Value) {
     if (Value.ValueKind() == TLayoutValue::Kind::Integer)
         return static_cast<TColor>(Value.AsInteger());
-    static const TIdentTable<TColor> colors = {{"clBlack", clBlack},
-                                               {"clWhite", clWhite},
-                                               {"clBtnFace", clBtnFace},
-                                               {"clBtnText", clBtnText},
-                                               {"clBtnShadow", clBtnShadow},
-                                               {"clBtnHighlight", clBtnHighlight},
-                                               {"clWindow", clWindow},
-                                               {"clWindowText", clWindowText},
-                                               {"clGrayText", clGrayText},
-                                               {"clHighlight", clHighlight},
-                                               {"clNone", clNone}};
-    return IdentToEnum(Value, colors);
+    static constexpr TIdent<TColor> colors[] = {{"clBlack", clBlack},
+                                                {"clWhite", clWhite},
+                                                {"clBtnFace", clBtnFace},
+                                                {"clBtnText", clBtnText},
+                                                {"clBtnShadow", clBtnShadow},
+                                                {"clBtnHighlight", clBtnHighlight},
+                                                {"clWindow", clWindow},
+                                                {"clWindowText", clWindowText},
+                                                {"clGrayText", clGrayText},
+                                                {"clHighlight", clHighlight},
+                                                {"clNone", clNone}};
+    return IdentToEnum<TColor>(Value, colors);
 }
 
 void TFont::SetName(const std::string& Value) {
@@ -81,25 +81,26 @@ void TFont::Assign(const TFont& Source) {
 }
 
 bool TFont::SetProperty(const std::string& SubName, const TLayoutValue& Value) {
-    static const TPropertyTable<TFont> properties = {
-        TextProperty<TFont>("Name", &TFont::SetName),
-        IntegerProperty<TFont>("Height", &TFont::SetHeight),
-        ColorProperty<TFont>("Color", &TFont::SetColor),
+    static constexpr TIdent<BYTE> charsets[] = {{"ANSI_CHARSET", ANSI_CHARSET},
+                                                {"DEFAULT_CHARSET", DEFAULT_CHARSET}};
+    static constexpr TIdent<unsigned> styles[] = {{"fsBold", fsBold},
+                                                  {"fsItalic", fsItalic},
+                                                  {"fsUnderline", fsUnderline},
+                                                  {"fsStrikeOut", fsStrikeOut}};
+    static constexpr TLayoutProperty<TFont> properties[] = {
+        TextProperty<TFont, &TFont::SetName>("Name"),
+        IntegerProperty<TFont, &TFont::SetHeight>("Height"),
+        ColorProperty<TFont, &TFont::SetColor>("Color"),
         // A number, or one of the character sets' names.
         {"Charset",
          [](TFont& Font, const TLayoutValue& V) {
              Font.SetCharset(V.ValueKind() == TLayoutValue::Kind::Integer
                                  ? static_cast<BYTE>(V.AsInteger())
-                                 : IdentToEnum<BYTE>(V, {{"ANSI_CHARSET", ANSI_CHARSET},
-                                                         {"DEFAULT_CHARSET", DEFAULT_CHARSET}}));
+                                 : IdentToEnum<BYTE>(V, charsets));
          }},
-        FlagsProperty<TFont, unsigned>("Style", &TFont::SetStyle,
-                                       {{"fsBold", fsBold},
-                                        {"fsItalic", fsItalic},
-                                        {"fsUnderline", fsUnderline},
-                                        {"fsStrikeOut", fsStrikeOut}}),
+        FlagsProperty<TFont, &TFont::SetStyle, styles>("Style"),
     };
-    return properties.Apply(*this, SubName, Value);
+    return ApplyProperty(*this, properties, SubName, Value);
 }
 
 void TFont::Changed() {

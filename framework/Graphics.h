@@ -31,9 +31,9 @@ COLORREF ColorToRGB(TColor Color);
 // A colour identifier of the layout (clWhite, clBtnFace, ...) or a number.
 TColor LayoutColor(const TLayoutValue& Value);
 // A stored-layout property of that kind.
-template <class T, class S> TLayoutProperty<T> ColorProperty(const char* Name, S Set) {
+template <class T, auto Set> constexpr TLayoutProperty<T> ColorProperty(const char* Name) {
     return {Name,
-            [Set](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, LayoutColor(V)); }};
+            [](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, LayoutColor(V)); }};
 }
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };

@@ -205,10 +205,11 @@ void TCustomImageList::AddResource(const std::string& Name) {
 
 bool TCustomImageList::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TCustomImageList;
-    static const TPropertyTable<T> properties = {
-        IntegerProperty<T>("Width", &T::SetWidth),
-        IntegerProperty<T>("Height", &T::SetHeight),
-        TextProperty<T>("Bitmap.Resource", &T::AddResource),
+    static constexpr TLayoutProperty<T> properties[] = {
+        IntegerProperty<T, &T::SetWidth>("Width"),
+        IntegerProperty<T, &T::SetHeight>("Height"),
+        TextProperty<T, &T::AddResource>("Bitmap.Resource"),
     };
-    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TComponent::SetProperty(PropName, Value);
 }

@@ -41,25 +41,23 @@ public:
     }
 
 private:
-    // A reference to a component by name, applied once every component exists.
-    struct Reference {
-        int line;
-        std::string name;
-        std::function<void(TComponent*)> apply;
-    };
-
+    // The references to components by name, applied once every component exists.
     void ResolveComponents() {
-        for (Reference& r : FReferences) {
-            TComponent* c = SameText(r.name, FRoot->Name()) ? FRoot : FRoot->FindComponent(r.name);
+        for (TLayoutValue::TReference& r : FReferences) {
+            TComponent* c = SameText(r.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(r.Name);
             if (!c)
-                Fail(r.line, "unknown component " + r.name);
+                Fail(r.Line, "unknown component " + r.Name);
+            bool taken;
             try {
-                r.apply(c);
+                taken = r.Assign(*r.Target, *c);
             } catch (const ELayoutError&) {
                 throw;
             } catch (const Exception& e) {
-                Fail(r.line, e.Message());
+                Fail(r.Line, e.Message());
             }
+            if (!taken)
+                Fail(r.Line, "Component " + c->Name() + " cannot be the " + r.Property + " of " +
+                                 r.Target->Name());
         }
     }
 
@@ -156,10 +154,7 @@ private:
             return TLayoutValue::Method(ident, *handler);
         }
         TLayoutValue value = TLayoutValue::Identifier(ident);
-        value.SetDeferral(
-            [this, line](const std::string& Name, std::function<void(TComponent*)> Apply) {
-                FReferences.push_back({line, Name, std::move(Apply)});
-            });
+        value.SetReferences(&FReferences, line, prop);
         return value;
     }
 
@@ -253,7 +248,7 @@ private:
     int FLine = 1;
     Token FTok;
     std::vector<TComponent*> FLoaded;
-    std::vector<Reference> FReferences;
+    std::vector<TLayoutValue::TReference> FReferences;
 };
 
 } // namespace
@@ -326,10 +321,14 @@ const std::vector<std::string>& TLayoutValue::AsSet() const {
     return FItems;
 }
 
-void TLayoutValue::ResolveComponent(std::function<void(TComponent*)> Apply) const {
-    if (FKind != Kind::Identifier || !FDeferral)
+void TLayoutValue::ResolveComponent(TComponent& Target, TAssign Assign) const {
+    if (FKind != Kind::Identifier || !FReferences)
         throw Exception("Component name expected");
-    FDeferral(FText, std::move(Apply));
+    FReferences->push_back({FLine, FProperty, FText, &Target, Assign});
+}
+
+void InvalidIdent(const TLayoutValue& Value) {
+    throw Exception("Invalid property value " + Value.AsIdent());
 }
 
 bool TLayoutValue::Contains(const std::string& Item) const {
@@ -340,7 +339,7 @@ bool TLayoutValue::Contains(const std::string& Item) const {
 }
 
 void RegisterComponentClass(const std::string& ClassName, TComponentFactory Factory) {
-    Registry()[ClassName] = std::move(Factory);
+    Registry()[ClassName] = Factory;
 }
 
 void ReadLayout(TComponent* Root, const std::string& Text) {

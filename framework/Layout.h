@@ -17,8 +17,9 @@
 
 #include <any>
 #include <functional>
-#include <initializer_list>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,10 +54,13 @@ public:
     bool AsBoolean() const;
     const std::vector<std::string>& AsSet() const;
     bool Contains(const std::string& Item) const; // for sets, ignoring case
-    // An identifier naming a component of the layout: Apply receives that
-    // component once the whole layout is read, so it may come later in the
-    // layout; a name no component has is an error on the value's line.
-    void ResolveComponent(std::function<void(TComponent* Found)> Apply) const;
+    // An identifier naming a component of the layout: Assign receives Target
+    // and that component once the whole layout is read, so it may come later
+    // in the layout. A name no component has, or a component Assign refuses
+    // (false: of a class the property does not take), is an error on the
+    // value's line.
+    using TAssign = bool (*)(TComponent& Target, TComponent& Found);
+    void ResolveComponent(TComponent& Target, TAssign Assign) const;
     template <class F> F AsMethod() const {
         if (FKind == Kind::Method)
             if (auto f = std::any_cast<F>(&FMethod))
@@ -64,10 +68,21 @@ public:
         throw Exception("Event handler " + FText + " does not fit its event");
     }
 
-    // How the reader keeps ResolveComponent's requests until the end.
-    using TDeferral =
-        std::function<void(const std::string& Name, std::function<void(TComponent*)> Apply)>;
-    void SetDeferral(TDeferral Deferral) { FDeferral = std::move(Deferral); }
+    // A request of ResolveComponent, kept by the reader until the end.
+    struct TReference {
+        int Line;
+        std::string Property; // as the layout names it
+        std::string Name;     // of the component
+        TComponent* Target;
+        TAssign Assign;
+    };
+    // Where ResolveComponent's requests go: the reader's list, with the line
+    // and property of this value.
+    void SetReferences(std::vector<TReference>* References, int Line, std::string Property) {
+        FReferences = References;
+        FLine = Line;
+        FProperty = std::move(Property);
+    }
 
 private:
     Kind FKind = Kind::Integer;
@@ -75,15 +90,18 @@ private:
     std::string FText;
     std::vector<std::string> FItems;
     std::any FMethod;
-    TDeferral FDeferral;
+    std::vector<TReference>* FReferences = nullptr;
+    int FLine = 0;
+    std::string FProperty;
 };
 
-using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
+using TComponentFactory = TComponent* (*)(TComponent* Owner);
 
 // The classes a layout may name, registered once at start-up.
 void RegisterComponentClass(const std::string& ClassName, TComponentFactory Factory);
 template <class T> void RegisterComponentClass(const std::string& ClassName) {
-    RegisterComponentClass(ClassName, [](TComponent* Owner) { return new T(Owner); });
+    RegisterComponentClass(ClassName,
+                           [](TComponent* Owner) -> TComponent* { return new T(Owner); });
 }
 
 // Reads Text into Root: the outer object's properties go to Root itself, nested
@@ -100,19 +118,24 @@ void SetResourceInstance(HINSTANCE Instance);
 // Text of an RCDATA resource of the resource module; raises when it is missing.
 std::string LoadTextResource(const char* Name);
 
-// The identifiers of an enumeration's values, or of a set's members.
-template <class E> using TIdentTable = std::vector<std::pair<const char*, E>>;
+// An identifier of an enumeration's value, or of a set's member.
+template <class E> struct TIdent {
+    const char* Name;
+    E Value;
+};
+
+[[noreturn]] void InvalidIdent(const TLayoutValue& Value);
 
 // Matches one enumeration identifier against a table; raises when unknown.
-template <class E> E IdentToEnum(const TLayoutValue& Value, const TIdentTable<E>& Table) {
-    for (auto& [name, e] : Table)
-        if (SameText(Value.AsIdent(), name))
-            return e;
-    throw Exception("Invalid property value " + Value.AsIdent());
+template <class E> E IdentToEnum(const TLayoutValue& Value, std::span<const TIdent<E>> Table) {
+    for (const TIdent<E>& i : Table)
+        if (SameText(Value.AsIdent(), i.Name))
+            return i.Value;
+    InvalidIdent(Value);
 }
 
 // The members of a set value as bits.
-template <class E> E IdentsToSet(const TLayoutValue& Value, const TIdentTable<E>& Table) {
+template <class E> E IdentsToSet(const TLayoutValue& Value, std::span<const TIdent<E>> Table) {
     E bits{};
     for (const std::string& s : Value.AsSet())
         bits |= IdentToEnum(TLayoutValue::Identifier(s), Table);
@@ -120,75 +143,71 @@ template <class E> E IdentsToSet(const TLayoutValue& Value, const TIdentTable<E>
 }
 
 // One stored-layout property of class T: its name, and how a value of its
-// kind reaches its setter.
+// kind reaches its setter. A class keeps its properties in a constant array
+// and hands what it does not know to its base class.
 template <class T> struct TLayoutProperty {
     const char* Name;
-    std::function<void(T& Target, const TLayoutValue& Value)> Apply;
+    void (*Apply)(T& Target, const TLayoutValue& Value);
 };
 
-// A class's stored-layout properties, found by name without regard to case.
-// Each class keeps one, and hands what it does not know to its base class.
-template <class T> class TPropertyTable {
-public:
-    TPropertyTable(std::initializer_list<TLayoutProperty<T>> Properties)
-        : FProperties(Properties) {}
-    // Applies Value to Target's property Name; false when T has none of that name.
-    bool Apply(T& Target, const std::string& Name, const TLayoutValue& Value) const {
-        for (const TLayoutProperty<T>& p : FProperties)
-            if (SameText(Name, p.Name)) {
-                p.Apply(Target, Value);
-                return true;
-            }
-        return false;
-    }
+// Applies Value to Target's property Name, found in Table without regard to
+// case; false when Table has none of that name.
+template <class T>
+bool ApplyProperty(T& Target, std::span<const TLayoutProperty<std::type_identity_t<T>>> Table,
+                   const std::string& Name, const TLayoutValue& Value) {
+    for (const TLayoutProperty<T>& p : Table)
+        if (SameText(Name, p.Name)) {
+            p.Apply(Target, Value);
+            return true;
+        }
+    return false;
+}
 
-private:
-    std::vector<TLayoutProperty<T>> FProperties;
-};
-
-// The value kinds. Set is the setter: a member function of T, or anything
-// callable with the target and the value.
-template <class T, class S> TLayoutProperty<T> IntegerProperty(const char* Name, S Set) {
+// The value kinds. Set is the setter: a member function of T, or a function
+// taking the target and the value; tables of identifiers are constant arrays.
+template <class T, auto Set> constexpr TLayoutProperty<T> IntegerProperty(const char* Name) {
     return {Name,
-            [Set](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, V.AsInteger()); }};
+            [](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, V.AsInteger()); }};
 }
-template <class T, class S> TLayoutProperty<T> BooleanProperty(const char* Name, S Set) {
+template <class T, auto Set> constexpr TLayoutProperty<T> BooleanProperty(const char* Name) {
     return {Name,
-            [Set](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, V.AsBoolean()); }};
+            [](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, V.AsBoolean()); }};
 }
-template <class T, class S> TLayoutProperty<T> TextProperty(const char* Name, S Set) {
-    return {Name,
-            [Set](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, V.AsString()); }};
+template <class T, auto Set> constexpr TLayoutProperty<T> TextProperty(const char* Name) {
+    return {Name, [](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, V.AsString()); }};
 }
-template <class T, class E, class S>
-TLayoutProperty<T> EnumProperty(const char* Name, S Set, TIdentTable<E> Idents) {
-    return {Name, [Set, Idents](T& Target, const TLayoutValue& V) {
-                std::invoke(Set, Target, IdentToEnum(V, Idents));
+template <class T, auto Set, const auto& Idents>
+constexpr TLayoutProperty<T> EnumProperty(const char* Name) {
+    return {Name, [](T& Target, const TLayoutValue& V) {
+                using E = decltype(Idents[0].Value);
+                std::invoke(Set, Target, IdentToEnum<E>(V, Idents));
             }};
 }
 // A set of flags, each named by an identifier.
-template <class T, class E, class S>
-TLayoutProperty<T> FlagsProperty(const char* Name, S Set, TIdentTable<E> Idents) {
-    return {Name, [Set, Idents](T& Target, const TLayoutValue& V) {
-                std::invoke(Set, Target, IdentsToSet(V, Idents));
+template <class T, auto Set, const auto& Idents>
+constexpr TLayoutProperty<T> FlagsProperty(const char* Name) {
+    return {Name, [](T& Target, const TLayoutValue& V) {
+                using E = decltype(Idents[0].Value);
+                std::invoke(Set, Target, IdentsToSet<E>(V, Idents));
             }};
 }
 // Another component of the layout, named by its identifier, of class C; the
 // setter receives it once the whole layout is read.
-template <class T, class C, class S> TLayoutProperty<T> ComponentProperty(const char* Name, S Set) {
-    return {Name, [Set, Name](T& Target, const TLayoutValue& V) {
-                V.ResolveComponent([&Target, Set, Name](TComponent* Found) {
-                    auto* c = dynamic_cast<C*>(Found);
-                    if (!c)
-                        throw Exception("Component " + Found->Name() + " cannot be the " + Name +
-                                        " of " + Target.Name());
-                    std::invoke(Set, Target, c);
+template <class T, class C, auto Set>
+constexpr TLayoutProperty<T> ComponentProperty(const char* Name) {
+    return {Name, [](T& Target, const TLayoutValue& V) {
+                V.ResolveComponent(Target, [](TComponent& Owner, TComponent& Found) {
+                    auto* c = dynamic_cast<C*>(&Found);
+                    if (c)
+                        std::invoke(Set, static_cast<T&>(Owner), c);
+                    return c != nullptr;
                 });
             }};
 }
 // An event: the root's handler of the name the layout gives goes to Field.
-template <class T, class Event>
-TLayoutProperty<T> EventProperty(const char* Name, Event T::*Field) {
-    return {Name,
-            [Field](T& Target, const TLayoutValue& V) { Target.*Field = V.AsMethod<Event>(); }};
+template <class T, auto Field> constexpr TLayoutProperty<T> EventProperty(const char* Name) {
+    return {Name, [](T& Target, const TLayoutValue& V) {
+                using Event = std::remove_reference_t<decltype(Target.*Field)>;
+                Target.*Field = V.AsMethod<Event>();
+            }};
 }

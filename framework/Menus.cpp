@@ -186,13 +186,14 @@ void TMenuItem::SetParentComponent(TComponent* AParent) {
 
 bool TMenuItem::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TMenuItem;
-    static const TPropertyTable<T> properties = {
-        TextProperty<T>("Caption", &T::SetCaption),
-        BooleanProperty<T>("Enabled", &T::SetEnabled),
-        BooleanProperty<T>("Checked", &T::SetChecked),
-        EventProperty<T>("OnClick", &T::OnClick),
+    static constexpr TLayoutProperty<T> properties[] = {
+        TextProperty<T, &T::SetCaption>("Caption"),
+        BooleanProperty<T, &T::SetEnabled>("Enabled"),
+        BooleanProperty<T, &T::SetChecked>("Checked"),
+        EventProperty<T, &T::OnClick>("OnClick"),
     };
-    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TComponent::SetProperty(PropName, Value);
 }
 
 // --------------------------------------------------------------- TPopupMenu
@@ -270,11 +271,12 @@ bool TPopupMenu::Tracking() const {
 
 bool TPopupMenu::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     using T = TPopupMenu;
-    static const TPropertyTable<T> properties = {
-        BooleanProperty<T>("AutoPopup", &T::SetAutoPopup),
-        EventProperty<T>("OnPopup", &T::OnPopup),
+    static constexpr TLayoutProperty<T> properties[] = {
+        BooleanProperty<T, &T::SetAutoPopup>("AutoPopup"),
+        EventProperty<T, &T::OnPopup>("OnPopup"),
     };
-    return properties.Apply(*this, PropName, Value) || TComponent::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TComponent::SetProperty(PropName, Value);
 }
 
 // ---------------------------------------------------------- the dispatch

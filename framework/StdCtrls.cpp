@@ -87,15 +87,16 @@ void TLabel::FontChanged() {
 }
 
 bool TLabel::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TLabel> properties = {
-        BooleanProperty<TLabel>("AutoSize", &TLabel::SetAutoSize),
-        EnumProperty<TLabel, TAlignment>("Alignment", &TLabel::SetAlignment,
-                                         {{"taLeftJustify", TAlignment::taLeftJustify},
-                                          {"taRightJustify", TAlignment::taRightJustify},
-                                          {"taCenter", TAlignment::taCenter}}),
-        BooleanProperty<TLabel>("Transparent", &TLabel::SetTransparent),
-        BooleanProperty<TLabel>("ShowAccelChar", &TLabel::SetShowAccelChar),
+    static constexpr TIdent<TAlignment> alignments[] = {
+        {"taLeftJustify", TAlignment::taLeftJustify},
+        {"taRightJustify", TAlignment::taRightJustify},
+        {"taCenter", TAlignment::taCenter}};
+    static constexpr TLayoutProperty<TLabel> properties[] = {
+        BooleanProperty<TLabel, &TLabel::SetAutoSize>("AutoSize"),
+        EnumProperty<TLabel, &TLabel::SetAlignment, alignments>("Alignment"),
+        BooleanProperty<TLabel, &TLabel::SetTransparent>("Transparent"),
+        BooleanProperty<TLabel, &TLabel::SetShowAccelChar>("ShowAccelChar"),
     };
-    return properties.Apply(*this, PropName, Value) ||
+    return ApplyProperty(*this, properties, PropName, Value) ||
            TGraphicControl::SetProperty(PropName, Value);
 }

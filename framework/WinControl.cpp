@@ -558,10 +558,12 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 bool TWinControl::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TWinControl> properties = {
-        IntegerProperty<TWinControl>("TabOrder", &TWinControl::SetTabOrder),
-        BooleanProperty<TWinControl>("TabStop", &TWinControl::SetTabStop),
-        BooleanProperty<TWinControl>("DoubleBuffered", &TWinControl::SetDoubleBuffered),
+    using T = TWinControl;
+    static constexpr TLayoutProperty<T> properties[] = {
+        IntegerProperty<T, &T::SetTabOrder>("TabOrder"),
+        BooleanProperty<T, &T::SetTabStop>("TabStop"),
+        BooleanProperty<T, &T::SetDoubleBuffered>("DoubleBuffered"),
     };
-    return properties.Apply(*this, PropName, Value) || TControl::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TControl::SetProperty(PropName, Value);
 }

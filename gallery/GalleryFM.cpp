@@ -53,10 +53,11 @@ void TGalleryGroup::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 bool TGalleryGroup::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
-    static const TPropertyTable<TGalleryGroup> properties = {
-        ComponentProperty<TGalleryGroup, TElImageForm>("ImageForm", &TGalleryGroup::SetImageForm),
+    static constexpr TLayoutProperty<TGalleryGroup> properties[] = {
+        ComponentProperty<TGalleryGroup, TElImageForm, &TGalleryGroup::SetImageForm>("ImageForm"),
     };
-    return properties.Apply(*this, PropName, Value) || TPanel::SetProperty(PropName, Value);
+    return ApplyProperty(*this, properties, PropName, Value) ||
+           TPanel::SetProperty(PropName, Value);
 }
 
 void TGalleryGroup::Paint() {
