@@ -332,14 +332,19 @@ void TForm::WndProc(TMessage& Message) {
 }
 
 const std::any* TForm::FindMethod(const std::string& MethodName) const {
-    auto it = FMethods.find(MethodName);
-    return it == FMethods.end() ? nullptr : &it->second;
+    for (auto m = FMethods.rbegin(); m != FMethods.rend(); ++m)
+        if (m->Name == MethodName)
+            return &m->Handler;
+    return nullptr;
 }
 
 void TForm::BindField(TComponent* AComponent) {
-    auto it = FFields.find(AComponent->Name());
-    if (it != FFields.end())
-        it->second(AComponent);
+    for (auto f = FFields.rbegin(); f != FFields.rend(); ++f)
+        if (f->Name == AComponent->Name()) {
+            if (!f->Bind(f->Field, AComponent))
+                throw Exception("Component " + f->Name + " is of the wrong class");
+            return;
+        }
 }
 
 void TForm::Loaded() {

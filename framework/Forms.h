@@ -4,11 +4,12 @@
 #include <windows.h>
 
 #include <any>
-#include <map>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/Controls.h"
 
@@ -82,19 +83,19 @@ protected:
     // Publishes a handler under the name a layout uses for it: a member
     // function of the form, whose event type follows from its parameters.
     template <class T, class... Args>
-    void PublishMethod(const std::string& MethodName, void (T::*Handler)(Args...)) {
+    void PublishMethod(const char* MethodName, void (T::*Handler)(Args...)) {
         T* self = static_cast<T*>(this);
-        FMethods[MethodName] = std::function<void(Args...)>([self, Handler](Args... Arguments) {
-            (self->*Handler)(std::forward<Args>(Arguments)...);
-        });
+        FMethods.push_back(
+            {MethodName, std::function<void(Args...)>([self, Handler](Args... Arguments) {
+                 (self->*Handler)(std::forward<Args>(Arguments)...);
+             })});
     }
     // Publishes a field the layout fills with the component of the same name.
-    template <class T> void PublishField(const std::string& FieldName, T*& Field) {
-        FFields[FieldName] = [&Field, FieldName](TComponent* c) {
-            Field = dynamic_cast<T*>(c);
-            if (!Field)
-                throw Exception("Component " + FieldName + " is of the wrong class");
-        };
+    template <class T> void PublishField(const char* FieldName, T*& Field) {
+        FFields.push_back({FieldName, &Field, [](void* Stored, TComponent* Component) {
+                               return (*static_cast<T**>(Stored) = dynamic_cast<T*>(Component)) !=
+                                      nullptr;
+                           }});
     }
 
 private:
@@ -113,8 +114,19 @@ private:
     TUniqueIcon FSmallIcon, FLargeIcon;
     std::string FActiveControlName; // resolved when loading ends
     bool FShown = false;
-    std::map<std::string, std::any> FMethods;
-    std::map<std::string, std::function<void(TComponent*)>> FFields;
+    // Published under a name; of two of the same name, the later counts.
+    struct TMethod {
+        std::string Name;
+        std::any Handler;
+    };
+    struct TField {
+        std::string Name;
+        void* Field;
+        // Stores the component in the field; false when it is of another class.
+        bool (*Bind)(void* Field, TComponent* Component);
+    };
+    std::vector<TMethod> FMethods;
+    std::vector<TField> FFields;
 };
 
 class TApplication : public TComponent {

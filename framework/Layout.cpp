@@ -3,15 +3,23 @@
 #include <windows.h>
 
 #include <cctype>
-#include <map>
 
 namespace {
 
 HINSTANCE ResourceModule = nullptr; // nullptr: the running program
 
-std::map<std::string, TComponentFactory>& Registry() {
-    static std::map<std::string, TComponentFactory> registry;
-    return registry;
+// The registered classes, a handful.
+struct TRegisteredClass {
+    std::string Name;
+    TComponentFactory Factory;
+};
+std::vector<TRegisteredClass> Registry;
+
+TRegisteredClass* FindClass(const std::string& ClassName) {
+    for (TRegisteredClass& c : Registry)
+        if (c.Name == ClassName)
+            return &c;
+    return nullptr;
 }
 
 struct Token {
@@ -99,10 +107,10 @@ private:
         std::string name = ExpectNameToken();
         Expect(':');
         std::string className = ExpectNameToken();
-        auto it = Registry().find(className);
-        if (it == Registry().end())
+        const TRegisteredClass* registered = FindClass(className);
+        if (!registered)
             Fail(line, "unknown class " + className);
-        TComponent* c = it->second(FRoot);
+        TComponent* c = registered->Factory(FRoot);
         c->SetName(name);
         c->SetParentComponent(enclosing);
         FRoot->BindField(c);
@@ -339,7 +347,10 @@ bool TLayoutValue::Contains(const std::string& Item) const {
 }
 
 void RegisterComponentClass(const std::string& ClassName, TComponentFactory Factory) {
-    Registry()[ClassName] = Factory;
+    if (TRegisteredClass* registered = FindClass(ClassName))
+        registered->Factory = Factory;
+    else
+        Registry.push_back({ClassName, Factory});
 }
 
 void ReadLayout(TComponent* Root, const std::string& Text) {

@@ -7,7 +7,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <set>
 
 #include "framework/Layout.h"
 
@@ -84,10 +83,10 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 void TWinControl::CreateWnd() {
     TCreateParams params;
     CreateParams(params);
-    static std::set<std::string> registered;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (!registered.count(params.WinClassName)) {
-        WNDCLASSA wc{};
+    // Each class is registered once, by the first window of it.
+    if (WNDCLASSA wc{}; !GetClassInfoA(instance, params.WinClassName.c_str(), &wc)) {
+        wc = WNDCLASSA{};
         wc.style = params.ClassStyle;
         wc.lpfnWndProc = ControlWndProc;
         wc.hInstance = instance;
@@ -95,7 +94,6 @@ void TWinControl::CreateWnd() {
         wc.lpszClassName = params.WinClassName.c_str();
         if (!RegisterClassA(&wc))
             throw Exception("Cannot register window class " + params.WinClassName);
-        registered.insert(params.WinClassName);
     }
     if (!CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
                          params.Style, params.X, params.Y, params.Width, params.Height,
