@@ -300,14 +300,15 @@ private:
         std::vector<TControl*> elements;
         if (!FControl)
             return elements;
+        // Each goes after those at the same place: a few, sorted as they come.
+        auto before = [](TControl* a, TControl* b) {
+            return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+        };
         for (int i = 0; i < FControl->ControlCount(); ++i) {
             TControl* c = FControl->Controls(i);
             if (!c->IsWindowed() && c->Visible() && c->AccessibleRole() != 0)
-                elements.push_back(c);
+                elements.insert(std::upper_bound(elements.begin(), elements.end(), c, before), c);
         }
-        std::stable_sort(elements.begin(), elements.end(), [](TControl* a, TControl* b) {
-            return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
-        });
         return elements;
     }
     // The elements' ids follow those the standard object gives the child windows.

@@ -232,11 +232,14 @@ void TWinControl::SetTabOrder(int Value) {
 
 std::vector<TWinControl*> TWinControl::TabList() const {
     std::vector<TWinControl*> list;
+    // Each goes after those of the same tab order: a few controls, sorted as they come.
     for (TControl* c : FControls)
         if (auto* w = dynamic_cast<TWinControl*>(c))
-            list.push_back(w);
-    std::stable_sort(list.begin(), list.end(),
-                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+            list.insert(std::upper_bound(list.begin(), list.end(), w,
+                                         [](TWinControl* a, TWinControl* b) {
+                                             return a->TabOrder() < b->TabOrder();
+                                         }),
+                        w);
     return list;
 }
 
