@@ -22,6 +22,20 @@ TRegisteredClass* FindClass(const std::string& ClassName) {
     return nullptr;
 }
 
+// The number that the hexadecimal digits Text[From, To) begin with, read in
+// Base (10 or 16) up to the first digit outside it. At most ten digits: it fits.
+long long LeadingNumber(const std::string& Text, size_t From, size_t To, int Base) {
+    long long value = 0;
+    for (size_t i = From; i < To; ++i) {
+        const unsigned char c = Text[i];
+        const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+        if (digit >= Base)
+            break;
+        value = value * Base + digit;
+    }
+    return value;
+}
+
 struct Token {
     enum Kind { End, Name, Integer, String, Symbol } kind = End;
     std::string text;
@@ -217,7 +231,7 @@ private:
             if (start == FPos || FPos - start > 10)
                 Fail("bad number");
             FTok.kind = Token::Integer;
-            FTok.value = std::stoll(FText.substr(start, FPos - start), nullptr, hex ? 16 : 10);
+            FTok.value = LeadingNumber(FText, start, FPos, hex ? 16 : 10);
         } else if (c == '\'' || c == '#') {
             // 'text' with '' for a quote, #nnn for one character by its code
             FTok.kind = Token::String;
@@ -228,7 +242,7 @@ private:
                         ++FPos;
                     if (start == FPos || FPos - start > 3)
                         Fail("bad character code");
-                    FTok.text += static_cast<char>(std::stoi(FText.substr(start, FPos - start)));
+                    FTok.text += static_cast<char>(LeadingNumber(FText, start, FPos, 10));
                     continue;
                 }
                 for (++FPos;; ++FPos) {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 #include "framework/Layout.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
@@ -169,6 +171,17 @@ TEST(LayoutReader, BuildsNestedComponentsAndReportsErrorsWithTheirLine) {
         EXPECT_EQ(label->Font().Style(), unsigned(fsBold | fsUnderline));
         EXPECT_FALSE(label->IsLoading());
     }
+    // Numbers in decimal, or in hexadecimal after $, either after a minus.
+    const struct {
+        const char* text;
+        int value;
+    } numbers[] = {{"100", 100},  {"0012", 12}, {"$64", 100},           {"$fF", 255},
+                   {"-$10", -16}, {"-7", -7},   {"$7FFFFFFF", INT_MAX}, {"2147483647", INT_MAX}};
+    for (const auto& n : numbers) {
+        LayoutRoot root(nullptr);
+        ReadLayout(&root, std::string("object p: TPanel\n  Left = ") + n.text + "\nend\n");
+        EXPECT_EQ(root.Left(), n.value) << n.text;
+    }
     const struct {
         const char* text;
         int line;
@@ -184,6 +197,9 @@ TEST(LayoutReader, BuildsNestedComponentsAndReportsErrorsWithTheirLine) {
          "line 3: Invalid property value alSideways"},
         {"object p: TPanel\n  object l: TLabel\n    Visible = 1\n  end\nend\n", 3,
          "line 3: Boolean property value expected"},
+        {"object p: TPanel\n  Left = 12345678901\nend\n", 2, "line 2: bad number"},
+        {"object p: TPanel\n  Left = $\nend\n", 2, "line 2: bad number"},
+        {"object p: TPanel\n  Left = 2147483648\nend\n", 2, "Integer property value expected"},
     };
     for (const auto& e : errors) {
         LayoutRoot root(nullptr);
