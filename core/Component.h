@@ -3,6 +3,7 @@
 
 #include <any>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Exception.h"
@@ -110,4 +111,4 @@ private:
 };
 
 // Case-insensitive comparison of 8-bit names (A to Z only), as identifiers compare.
-bool SameText(const std::string& A, const std::string& B);
+bool SameText(std::string_view A, std::string_view B);

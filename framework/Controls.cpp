@@ -444,7 +444,7 @@ bool TControl::SetProperty(const std::string& PropName, const TLayoutValue& Valu
         EventProperty<T, &T::OnKeyPress>("OnKeyPress"),
     };
     // Font.Name, Font.Style, ...: the font's own properties.
-    if (PropName.size() > 5 && SameText(PropName.substr(0, 5), "Font."))
+    if (PropName.size() > 5 && SameText(std::string_view(PropName).substr(0, 5), "Font."))
         return FFont.SetProperty(PropName.substr(5), Value);
     return ApplyProperty(*this, properties, PropName, Value) ||
            TComponent::SetProperty(PropName, Value);

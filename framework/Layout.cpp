@@ -169,7 +169,7 @@ private:
         }
         const int line = FTok.line; // the next token may be on the next line
         std::string ident = ExpectNameToken();
-        if (prop.size() > 2 && SameText(prop.substr(0, 2), "On")) {
+        if (prop.size() > 2 && SameText(std::string_view(prop).substr(0, 2), "On")) {
             const std::any* handler = FRoot->FindMethod(ident);
             if (!handler)
                 Fail(line, "unknown event handler " + ident);
