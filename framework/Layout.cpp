@@ -349,6 +349,10 @@ void TLayoutValue::ResolveComponent(TComponent& Target, TAssign Assign) const {
     FReferences->push_back({FLine, FProperty, FText, &Target, Assign});
 }
 
+void TLayoutValue::MethodMismatch() const {
+    throw Exception("Event handler " + FText + " does not fit its event");
+}
+
 void InvalidIdent(const TLayoutValue& Value) {
     throw Exception("Invalid property value " + Value.AsIdent());
 }

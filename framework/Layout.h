@@ -61,11 +61,12 @@ public:
     // value's line.
     using TAssign = bool (*)(TComponent& Target, TComponent& Found);
     void ResolveComponent(TComponent& Target, TAssign Assign) const;
-    template <class F> F AsMethod() const {
-        if (FKind == Kind::Method)
-            if (auto f = std::any_cast<F>(&FMethod))
-                return *f;
-        throw Exception("Event handler " + FText + " does not fit its event");
+    // Hands Event the handler; raises when it is of another kind.
+    template <class F> void AssignMethod(F& Event) const {
+        const F* handler = FKind == Kind::Method ? std::any_cast<F>(&FMethod) : nullptr;
+        if (!handler)
+            MethodMismatch();
+        Event = *handler;
     }
 
     // A request of ResolveComponent, kept by the reader until the end.
@@ -85,6 +86,8 @@ public:
     }
 
 private:
+    [[noreturn]] void MethodMismatch() const;
+
     Kind FKind = Kind::Integer;
     long long FInt = 0;
     std::string FText;
@@ -206,8 +209,5 @@ constexpr TLayoutProperty<T> ComponentProperty(const char* Name) {
 }
 // An event: the root's handler of the name the layout gives goes to Field.
 template <class T, auto Field> constexpr TLayoutProperty<T> EventProperty(const char* Name) {
-    return {Name, [](T& Target, const TLayoutValue& V) {
-                using Event = std::remove_reference_t<decltype(Target.*Field)>;
-                Target.*Field = V.AsMethod<Event>();
-            }};
+    return {Name, [](T& Target, const TLayoutValue& V) { V.AssignMethod(Target.*Field); }};
 }
