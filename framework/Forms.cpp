@@ -331,6 +331,14 @@ void TForm::WndProc(TMessage& Message) {
     TWinControl::WndProc(Message);
 }
 
+void TForm::AddMethod(const char* Name, std::any Handler) {
+    FMethods.push_back({Name, std::move(Handler)});
+}
+
+void TForm::AddField(const char* Name, void* Field, TBindField Bind) {
+    FFields.push_back({Name, Field, Bind});
+}
+
 const std::any* TForm::FindMethod(const std::string& MethodName) const {
     for (auto m = FMethods.rbegin(); m != FMethods.rend(); ++m)
         if (m->Name == MethodName)

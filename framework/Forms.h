@@ -85,17 +85,15 @@ protected:
     template <class T, class... Args>
     void PublishMethod(const char* MethodName, void (T::*Handler)(Args...)) {
         T* self = static_cast<T*>(this);
-        FMethods.push_back(
-            {MethodName, std::function<void(Args...)>([self, Handler](Args... Arguments) {
-                 (self->*Handler)(std::forward<Args>(Arguments)...);
-             })});
+        AddMethod(MethodName, std::function<void(Args...)>([self, Handler](Args... Arguments) {
+                      (self->*Handler)(std::forward<Args>(Arguments)...);
+                  }));
     }
     // Publishes a field the layout fills with the component of the same name.
     template <class T> void PublishField(const char* FieldName, T*& Field) {
-        FFields.push_back({FieldName, &Field, [](void* Stored, TComponent* Component) {
-                               return (*static_cast<T**>(Stored) = dynamic_cast<T*>(Component)) !=
-                                      nullptr;
-                           }});
+        AddField(FieldName, &Field, [](void* Stored, TComponent* Component) {
+            return (*static_cast<T**>(Stored) = dynamic_cast<T*>(Component)) != nullptr;
+        });
     }
 
 private:
@@ -114,6 +112,11 @@ private:
     TUniqueIcon FSmallIcon, FLargeIcon;
     std::string FActiveControlName; // resolved when loading ends
     bool FShown = false;
+    // Stores the component in the field; false when it is of another class.
+    using TBindField = bool (*)(void* Field, TComponent* Component);
+    void AddMethod(const char* Name, std::any Handler);
+    void AddField(const char* Name, void* Field, TBindField Bind);
+
     // Published under a name; of two of the same name, the later counts.
     struct TMethod {
         std::string Name;
@@ -122,8 +125,7 @@ private:
     struct TField {
         std::string Name;
         void* Field;
-        // Stores the component in the field; false when it is of another class.
-        bool (*Bind)(void* Field, TComponent* Component);
+        TBindField Bind;
     };
     std::vector<TMethod> FMethods;
     std::vector<TField> FFields;
