@@ -47,11 +47,14 @@ HRESULT AnswerText(const std::string& Text, BSTR* Out) {
     *Out = nullptr;
     if (Text.empty())
         return S_FALSE;
-    int n = MultiByteToWideChar(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(std::max(n, 0)), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), wide.data(), n);
-    *Out = Library().AllocString(wide.data(), static_cast<UINT>(wide.size()));
-    return *Out ? S_OK : E_OUTOFMEMORY;
+    const int size = static_cast<int>(Text.size());
+    const int n = std::max(MultiByteToWideChar(CP_ACP, 0, Text.data(), size, nullptr, 0), 0);
+    // Converted straight into the string the client gets.
+    *Out = Library().AllocString(nullptr, static_cast<UINT>(n));
+    if (!*Out)
+        return E_OUTOFMEMORY;
+    MultiByteToWideChar(CP_ACP, 0, Text.data(), size, *Out, n);
+    return S_OK;
 }
 
 void AnswerNumber(long Value, VARIANT* Out) {
