@@ -353,8 +353,8 @@ void TLayoutValue::MethodMismatch() const {
     throw Exception("Event handler " + FText + " does not fit its event");
 }
 
-void InvalidIdent(const TLayoutValue& Value) {
-    throw Exception("Invalid property value " + Value.AsIdent());
+void InvalidIdent(std::string_view Ident) {
+    throw Exception("Invalid property value " + std::string(Ident));
 }
 
 bool TLayoutValue::Contains(const std::string& Item) const {

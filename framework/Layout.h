@@ -19,6 +19,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -127,21 +128,26 @@ template <class E> struct TIdent {
     E Value;
 };
 
-[[noreturn]] void InvalidIdent(const TLayoutValue& Value);
+[[noreturn]] void InvalidIdent(std::string_view Ident);
+
+// The value an identifier names in a table; raises when the table has none.
+template <class E> E IdentValue(std::string_view Ident, std::span<const TIdent<E>> Table) {
+    for (const TIdent<E>& i : Table)
+        if (SameText(Ident, i.Name))
+            return i.Value;
+    InvalidIdent(Ident);
+}
 
 // Matches one enumeration identifier against a table; raises when unknown.
 template <class E> E IdentToEnum(const TLayoutValue& Value, std::span<const TIdent<E>> Table) {
-    for (const TIdent<E>& i : Table)
-        if (SameText(Value.AsIdent(), i.Name))
-            return i.Value;
-    InvalidIdent(Value);
+    return IdentValue(std::string_view(Value.AsIdent()), Table);
 }
 
 // The members of a set value as bits.
 template <class E> E IdentsToSet(const TLayoutValue& Value, std::span<const TIdent<E>> Table) {
     E bits{};
     for (const std::string& s : Value.AsSet())
-        bits |= IdentToEnum(TLayoutValue::Identifier(s), Table);
+        bits |= IdentValue(std::string_view(s), Table);
     return bits;
 }
 
