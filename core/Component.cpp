@@ -49,7 +49,7 @@ void TComponent::SetParentComponent(TComponent*) {}
 
 void TComponent::BindField(TComponent*) {}
 
-const std::any* TComponent::FindMethod(const std::string&) const {
+const THandlerBase* TComponent::FindMethod(const std::string&) const {
     return nullptr;
 }
 

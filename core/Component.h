@@ -1,9 +1,9 @@
 #pragma once
 // Owned components: an owner frees what it owns, last created first.
 
-#include <any>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Exception.h"
@@ -22,6 +22,18 @@ public:
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
     virtual ~TObject() = default;
+};
+
+// An event handler that a layout binds by name: a TEventHandler<F> holds
+// one for events of type F, and binds to those only.
+class THandlerBase {
+public:
+    virtual ~THandlerBase() = default;
+};
+template <class F> class TEventHandler final : public THandlerBase {
+public:
+    explicit TEventHandler(F AFunction) : Function(std::move(AFunction)) {}
+    const F Function;
 };
 
 class TComponent : public TObject {
@@ -61,7 +73,7 @@ public:
     // Called on a layout's root for each component created: binds its field.
     virtual void BindField(TComponent* AComponent);
     // The event handler the layout names, when this component is a layout's root.
-    virtual const std::any* FindMethod(const std::string& MethodName) const;
+    virtual const THandlerBase* FindMethod(const std::string& MethodName) const;
 
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);

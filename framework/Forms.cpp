@@ -331,7 +331,7 @@ void TForm::WndProc(TMessage& Message) {
     TWinControl::WndProc(Message);
 }
 
-void TForm::AddMethod(const char* Name, std::any Handler) {
+void TForm::AddMethod(const char* Name, std::unique_ptr<THandlerBase> Handler) {
     FMethods.push_back({Name, std::move(Handler)});
 }
 
@@ -339,10 +339,10 @@ void TForm::AddField(const char* Name, void* Field, TBindField Bind) {
     FFields.push_back({Name, Field, Bind});
 }
 
-const std::any* TForm::FindMethod(const std::string& MethodName) const {
+const THandlerBase* TForm::FindMethod(const std::string& MethodName) const {
     for (auto m = FMethods.rbegin(); m != FMethods.rend(); ++m)
         if (m->Name == MethodName)
-            return &m->Handler;
+            return m->Handler.get();
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <any>
 #include <functional>
 #include <memory>
 #include <new>
@@ -63,7 +62,7 @@ public:
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
     void Loaded() override;
     void WndProc(TMessage& Message) override;
-    const std::any* FindMethod(const std::string& MethodName) const override;
+    const THandlerBase* FindMethod(const std::string& MethodName) const override;
     void BindField(TComponent* AComponent) override;
 
 protected:
@@ -85,9 +84,11 @@ protected:
     template <class T, class... Args>
     void PublishMethod(const char* MethodName, void (T::*Handler)(Args...)) {
         T* self = static_cast<T*>(this);
-        AddMethod(MethodName, std::function<void(Args...)>([self, Handler](Args... Arguments) {
+        using F = std::function<void(Args...)>;
+        AddMethod(MethodName,
+                  std::make_unique<TEventHandler<F>>(F([self, Handler](Args... Arguments) {
                       (self->*Handler)(std::forward<Args>(Arguments)...);
-                  }));
+                  })));
     }
     // Publishes a field the layout fills with the component of the same name.
     template <class T> void PublishField(const char* FieldName, T*& Field) {
@@ -114,13 +115,13 @@ private:
     bool FShown = false;
     // Stores the component in the field; false when it is of another class.
     using TBindField = bool (*)(void* Field, TComponent* Component);
-    void AddMethod(const char* Name, std::any Handler);
+    void AddMethod(const char* Name, std::unique_ptr<THandlerBase> Handler);
     void AddField(const char* Name, void* Field, TBindField Bind);
 
     // Published under a name; of two of the same name, the later counts.
     struct TMethod {
         std::string Name;
-        std::any Handler;
+        std::unique_ptr<THandlerBase> Handler;
     };
     struct TField {
         std::string Name;

@@ -170,7 +170,7 @@ private:
         const int line = FTok.line; // the next token may be on the next line
         std::string ident = ExpectNameToken();
         if (prop.size() > 2 && SameText(std::string_view(prop).substr(0, 2), "On")) {
-            const std::any* handler = FRoot->FindMethod(ident);
+            const THandlerBase* handler = FRoot->FindMethod(ident);
             if (!handler)
                 Fail(line, "unknown event handler " + ident);
             return TLayoutValue::Method(ident, *handler);
@@ -303,11 +303,11 @@ TLayoutValue TLayoutValue::Set(std::vector<std::string> items) {
     return r;
 }
 
-TLayoutValue TLayoutValue::Method(std::string name, std::any handler) {
+TLayoutValue TLayoutValue::Method(std::string name, const THandlerBase& handler) {
     TLayoutValue r;
     r.FKind = Kind::Method;
     r.FText = std::move(name);
-    r.FMethod = std::move(handler);
+    r.FMethod = &handler;
     return r;
 }
 

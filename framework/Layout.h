@@ -15,7 +15,6 @@
 
 #include <windows.h>
 
-#include <any>
 #include <functional>
 #include <span>
 #include <string>
@@ -46,7 +45,7 @@ public:
     static TLayoutValue Identifier(std::string s);
     static TLayoutValue Set(std::vector<std::string> items);
     // An event handler of the root, found by the name the layout gives.
-    static TLayoutValue Method(std::string name, std::any handler);
+    static TLayoutValue Method(std::string name, const THandlerBase& handler);
 
     Kind ValueKind() const { return FKind; }
     int AsInteger() const;
@@ -64,10 +63,11 @@ public:
     void ResolveComponent(TComponent& Target, TAssign Assign) const;
     // Hands Event the handler; raises when it is of another kind.
     template <class F> void AssignMethod(F& Event) const {
-        const F* handler = FKind == Kind::Method ? std::any_cast<F>(&FMethod) : nullptr;
+        auto* handler =
+            FKind == Kind::Method ? dynamic_cast<const TEventHandler<F>*>(FMethod) : nullptr;
         if (!handler)
             MethodMismatch();
-        Event = *handler;
+        Event = handler->Function;
     }
 
     // A request of ResolveComponent, kept by the reader until the end.
@@ -93,7 +93,7 @@ private:
     long long FInt = 0;
     std::string FText;
     std::vector<std::string> FItems;
-    std::any FMethod;
+    const THandlerBase* FMethod = nullptr; // the root's, which outlives the reading
     std::vector<TReference>* FReferences = nullptr;
     int FLine = 0;
     std::string FProperty;
