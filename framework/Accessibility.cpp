@@ -88,7 +88,7 @@ std::string WithoutAccessKeys(const std::string& Text) {
 // default action where it has a role of its own, its windowless children
 // after the standard object's child windows, and the standard object's
 // answers for everything else. Every call comes on the control's thread.
-class TAccessibleObject final : public IAccessible, public IOleWindow {
+class TAccessibleObject final : public IAccessible {
 public:
     TAccessibleObject(TWinControl& Control, IAccessible* Standard)
         : FControl(&Control), FStandard(Standard) {}
@@ -110,7 +110,7 @@ public:
         if (Id == __uuidof(IUnknown) || Id == __uuidof(IDispatch) || Id == __uuidof(IAccessible))
             *Object = static_cast<IAccessible*>(this);
         else if (Id == __uuidof(IOleWindow))
-            *Object = static_cast<IOleWindow*>(this);
+            *Object = &FWindow;
         else {
             *Object = nullptr;
             return E_NOINTERFACE;
@@ -127,15 +127,6 @@ public:
         }
         return left;
     }
-
-    // IOleWindow: the control's window.
-    HRESULT STDMETHODCALLTYPE GetWindow(HWND* Window) override {
-        if (!Window)
-            return E_POINTER;
-        *Window = FControl ? FControl->Handle() : nullptr;
-        return FControl ? S_OK : CO_E_OBJNOTCONNECTED;
-    }
-    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
     // IDispatch: clients use the accessible methods themselves.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* Count) override {
@@ -341,9 +332,33 @@ private:
         return nullptr;
     }
 
+    // IOleWindow, the control's window: a part of the object, which counts
+    // the references and answers for the interfaces of both.
+    class TWindowPart final : public IOleWindow {
+    public:
+        explicit TWindowPart(TAccessibleObject& Object) : FObject(Object) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Id, void** Object) override {
+            return FObject.QueryInterface(Id, Object);
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return FObject.AddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return FObject.Release(); }
+        HRESULT STDMETHODCALLTYPE GetWindow(HWND* Window) override {
+            if (!Window)
+                return E_POINTER;
+            TWinControl* control = FObject.FControl;
+            *Window = control ? control->Handle() : nullptr;
+            return control ? S_OK : CO_E_OBJNOTCONNECTED;
+        }
+        HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+    private:
+        TAccessibleObject& FObject;
+    };
+
     ULONG FReferences = 1;
     TWinControl* FControl;
     IAccessible* FStandard;
+    TWindowPart FWindow{*this};
 };
 
 void TAccessibleObjectRelease::operator()(TAccessibleObject* Object) const {
