@@ -248,10 +248,7 @@ void TfrmAutoRun::LoadTexts(TIniFile& IniFile) {
 }
 
 void TfrmAutoRun::LoadButtonCaption(TControl* Button, TIniFile& IniFile) {
-    if (auto* link = dynamic_cast<TVESKHyperGraphicButton*>(Button))
-        link->SetCaption(IniFile.ReadText(link->Name(), "CAPTION", link->Name()));
-    if (auto* push = dynamic_cast<TElPopupButton*>(Button))
-        push->SetCaption(IniFile.ReadText(push->Name(), "CAPTION", push->Name()));
+    Button->SetCaption(IniFile.ReadText(Button->Name(), "CAPTION", Button->Name()));
 }
 
 std::string TfrmAutoRun::GetVersionString() {
