@@ -15,13 +15,15 @@ static_assert(arLink == ROLE_SYSTEM_LINK && arStaticText == ROLE_SYSTEM_STATICTE
 
 namespace {
 
-// The accessibility library, and the string allocator of the automation
-// library it brings with it; loaded at the first request, kept for good.
+// The accessibility library, the string allocator of the automation library
+// it brings with it and the COM library both use; loaded at the first
+// request, kept for good.
 struct TAccessibilityLibrary {
     decltype(&::CreateStdAccessibleObject) CreateStandard = nullptr;
     decltype(&::LresultFromObject) Result = nullptr;
     decltype(&::AccessibleObjectFromWindow) FromWindow = nullptr;
     decltype(&::SysAllocStringLen) AllocString = nullptr;
+    decltype(&::CoInitializeEx) JoinApartment = nullptr;
 };
 
 const TAccessibilityLibrary& Library() {
@@ -29,17 +31,30 @@ const TAccessibilityLibrary& Library() {
         TAccessibilityLibrary l;
         HMODULE oleacc = LoadSystemLibrary("oleacc.dll");
         HMODULE oleaut = oleacc ? LoadSystemLibrary("oleaut32.dll") : nullptr;
-        if (!oleaut)
+        HMODULE ole = oleaut ? LoadSystemLibrary("ole32.dll") : nullptr;
+        if (!ole)
             return l;
         ResolveEntry(oleacc, "CreateStdAccessibleObject", l.CreateStandard);
         ResolveEntry(oleacc, "LresultFromObject", l.Result);
         ResolveEntry(oleacc, "AccessibleObjectFromWindow", l.FromWindow);
         ResolveEntry(oleaut, "SysAllocStringLen", l.AllocString);
-        if (!l.CreateStandard || !l.Result || !l.FromWindow || !l.AllocString)
+        ResolveEntry(ole, "CoInitializeEx", l.JoinApartment);
+        if (!l.CreateStandard || !l.Result || !l.FromWindow || !l.AllocString || !l.JoinApartment)
             l = TAccessibilityLibrary{};
         return l;
     }();
     return library;
+}
+
+// The object reaches a client in another process through COM, which the
+// answering thread must have joined; nothing else in the program joins it.
+// Joined at the thread's first answer, for the thread's life.
+void JoinApartmentOnce() {
+    static DWORD joined = 0;
+    if (joined == GetCurrentThreadId())
+        return;
+    Library().JoinApartment(nullptr, COINIT_APARTMENTTHREADED);
+    joined = GetCurrentThreadId();
 }
 
 // Text for a client, in the user's code page; nothing for an empty text.
@@ -379,6 +394,7 @@ LRESULT AccessibleClientObject(TWinControl& Control, TAccessibleObjectOwner& Own
             return 0;
         Owner.reset(new TAccessibleObject(Control, standard));
     }
+    JoinApartmentOnce();
     LRESULT result =
         Library().Result(__uuidof(IAccessible), WParam, static_cast<IAccessible*>(Owner.get()));
     return result > 0 ? result : 0;

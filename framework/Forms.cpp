@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Platform.h"
 #include "framework/Layout.h"
 
 TApplication* Application = nullptr;
@@ -400,8 +401,27 @@ std::string ErrorBoxText(const std::string& Message) {
     return Message;
 }
 
+namespace {
+
+// No control of this framework takes typed text, so the windows need no input
+// method: without this, the system loads one (and the COM run-time it brings)
+// when the first window is activated, 5 to 9 ms of the start-up under Wine.
+// Only an input-method library already in the process is asked; none there,
+// nothing to turn off.
+void DisableInputMethods() {
+    if (HMODULE imm = GetModuleHandleA("imm32.dll")) {
+        BOOL(WINAPI * disable)(DWORD) = nullptr;
+        ResolveEntry(imm, "ImmDisableIME", disable);
+        if (disable)
+            disable(static_cast<DWORD>(-1)); // every thread of the process
+    }
+}
+
+} // namespace
+
 TApplication::TApplication() : TComponent(nullptr) {
     Application = this;
+    DisableInputMethods();
     SetExceptionHandler([this](std::exception_ptr e) { ShowException(e); });
 }
 

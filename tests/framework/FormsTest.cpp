@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <imm.h>
+
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "framework/Classes.h"
@@ -180,6 +183,19 @@ TEST(Forms, LetsGoOfItsFocusedControlWhenItLeavesTheForm) {
         TComponent::Free(focused);
         TComponent::Free(holder);
     }
+}
+
+TEST(Forms, WindowsOfTheApplicationGetNoInputMethod) {
+    TApplication app;
+    // Made on a thread of its own: this one may have had windows before.
+    HWND inputMethodWindow = HWND_BROADCAST;
+    std::thread([&] {
+        HWND w = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+        inputMethodWindow = ImmGetDefaultIMEWnd(w);
+        DestroyWindow(w);
+    }).join();
+    EXPECT_EQ(inputMethodWindow, nullptr);
 }
 
 TEST(Components, OwnerFreesLastCreatedFirstAndForgetsRemovedOnes) {
