@@ -304,7 +304,7 @@ void TCustomElPopupButton::Paint() {
     s.Pressed = (FDown && IsSwitch()) || FState == TElButtonState::bsDown ||
                 FState == TElButtonState::bsExclusive;
     s.Hot = FMouseInControl || FMouseInArrow;
-    s.Focused = HandleAllocated() && GetFocus() == Handle();
+    s.Focused = Focused();
     if (PaintsThemed())
         PaintThemedFrame(b, s);
     else

@@ -350,6 +350,7 @@ private:
     bool FTabStop = false;
     bool FDoubleBuffered = false;
     bool FRecreating = false;
+    bool FFocused = false; // the window has the keyboard focus
     TAccessibleObjectOwner FAccessible;
 };
 

@@ -24,6 +24,10 @@ LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
     if (!control)
         return DefWindowProcA(Wnd, Msg, WParam, LParam);
+    // Kept here, before any handler moves the focus on: asking the system
+    // costs a round trip to its server at every paint that shows the focus.
+    if (Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS)
+        control->FFocused = Msg == WM_SETFOCUS;
     TMessage m{Msg, WParam, LParam, 0};
     try {
         control->WndProc(m);
@@ -33,6 +37,7 @@ LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     if (Msg == WM_NCDESTROY) {
         SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NoObject));
         control->FHandle = nullptr;
+        control->FFocused = false;
         control->FAccessible.reset(); // it spoke for this window
     }
     return m.Result;
@@ -251,7 +256,7 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const {
-    return FHandle && GetFocus() == FHandle;
+    return FHandle && FFocused;
 }
 
 void TWinControl::SetFocus() {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,49 @@ TEST(ControlEvents, ACommandGoesBackToTheChildWindowThatSentIt) {
         log.clear();
         SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(7, c.Code), c.From);
         EXPECT_EQ(log, c.Log);
+    }
+    DestroyWindow(other);
+}
+
+// Focused follows the keyboard focus as the system moves it: between
+// controls, away to a window of no control and back through the form, across
+// a window made again, and not past a window's end.
+TEST(ControlEvents, FocusedFollowsTheKeyboardFocus) {
+    TApplication app;
+    TEventForm* form = nullptr;
+    app.CreateForm(form);
+    form->SetBounds(60, 60, 200, 120);
+    TKeyControl* a = new TKeyControl(form);
+    TKeyControl* b = new TKeyControl(form);
+    for (TKeyControl* c : {a, b}) {
+        c->SetParent(form);
+        c->SetBounds(c == a ? 10 : 100, 10, 80, 40);
+    }
+    form->SetActiveControl(b);
+    form->Show();
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 60, 50, 50,
+                                 form->Handle(), nullptr, nullptr, nullptr);
+    struct Case {
+        const char* Step;
+        std::function<void()> Do;
+        TWinControl* Expected;
+    } cases[] = {
+        {"a takes it", [&] { a->SetFocus(); }, a},
+        {"b takes it", [&] { b->SetFocus(); }, b},
+        {"a window of no control takes it", [&] { SetFocus(other); }, nullptr},
+        {"the form passes it on", [&] { SetFocus(form->Handle()); }, b},
+        {"b is made again", [&] { b->RecreateWnd(); }, b},
+        {"a takes it and loses its window", [&] { a->SetFocus(), DestroyWindow(a->Handle()); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        c.Do();
+        app.ProcessMessages();
+        for (TWinControl* w : {static_cast<TWinControl*>(a), static_cast<TWinControl*>(b),
+                               static_cast<TWinControl*>(form)}) {
+            EXPECT_EQ(w->Focused(), w == c.Expected) << c.Step;
+            EXPECT_EQ(w->Focused(), w->HandleAllocated() && GetFocus() == w->Handle()) << c.Step;
+        }
     }
     DestroyWindow(other);
 }
