@@ -34,7 +34,9 @@ void TElXPThemedControl::SetUseXPThemes(bool Value) {
     if (Value == FUseXPThemes)
         return;
     FUseXPThemes = Value;
-    if (!Themes::ThemesAvailable() || !HandleAllocated())
+    // Without a window only the choice is kept: a button told in its layout
+    // to draw without the theme never loads the theme library.
+    if (!HandleAllocated() || !Themes::ThemesAvailable())
         return;
     if (Value)
         OpenControlTheme();
