@@ -171,21 +171,30 @@ void TForm::SelectNext(TWinControl* Current, bool Forward) {
 }
 
 void TForm::SetIconResource(const std::string& Name) {
-    HINSTANCE instance = ResourceInstance();
-    FSmallIcon.reset(static_cast<HICON>(LoadImageA(instance, Name.c_str(), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0)));
-    FLargeIcon.reset(static_cast<HICON>(LoadImageA(instance, Name.c_str(), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXICON),
-                                                   GetSystemMetrics(SM_CYICON), 0)));
-    if (!FSmallIcon || !FLargeIcon)
+    // Only looked up here: the pictures are made when the window takes them,
+    // which a window being built waits for until after its first paint.
+    if (!FindResourceA(ResourceInstance(), Name.c_str(), RT_GROUP_ICON))
         throw Exception("Icon resource " + Name + " not found");
+    FIconResource = Name;
+    FSmallIcon.reset();
+    FLargeIcon.reset();
     ApplyIcons();
 }
 
 void TForm::ApplyIcons() {
-    if (!HandleAllocated() || !FSmallIcon)
+    if (!HandleAllocated() || FIconResource.empty())
         return;
+    if (!FSmallIcon || !FLargeIcon) {
+        auto load = [&](int Width, int Height) {
+            return static_cast<HICON>(LoadImageA(ResourceInstance(), FIconResource.c_str(),
+                                                 IMAGE_ICON, GetSystemMetrics(Width),
+                                                 GetSystemMetrics(Height), 0));
+        };
+        FSmallIcon.reset(load(SM_CXSMICON, SM_CYSMICON));
+        FLargeIcon.reset(load(SM_CXICON, SM_CYICON));
+        if (!FSmallIcon || !FLargeIcon)
+            throw Exception("Icon resource " + FIconResource + " cannot be read");
+    }
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FSmallIcon.get()));
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FLargeIcon.get()));
 }
@@ -288,7 +297,7 @@ void TForm::CreateWnd() {
     // The icons reach the window after its first paint: the system makes its
     // task-bar pictures of them, which the first sight of the window does not
     // need. A timer's message comes only when nothing waits to be painted.
-    if (FSmallIcon)
+    if (!FIconResource.empty())
         SetTimer(Handle(), IconTimer, 0, nullptr);
     if (!FShown)
         return;

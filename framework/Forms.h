@@ -110,8 +110,9 @@ private:
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     int FModalResult = 0;
-    TUniqueIcon FSmallIcon, FLargeIcon;
-    std::string FActiveControlName; // resolved when loading ends
+    std::string FIconResource;
+    TUniqueIcon FSmallIcon, FLargeIcon; // made when the window first takes them
+    std::string FActiveControlName;     // resolved when loading ends
     bool FShown = false;
     // Stores the component in the field; false when it is of another class.
     using TBindField = bool (*)(void* Field, TComponent* Component);

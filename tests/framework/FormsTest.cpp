@@ -185,6 +185,17 @@ TEST(Forms, LetsGoOfItsFocusedControlWhenItLeavesTheForm) {
     }
 }
 
+TEST(Forms, AnIconResourceThatIsMissingFailsWhenNamed) {
+    TApplication app;
+    TForm form(&app);
+    try {
+        form.SetIconResource("NOSUCHICON");
+        ADD_FAILURE() << "a missing icon was accepted";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Icon resource NOSUCHICON not found");
+    }
+}
+
 TEST(Forms, WindowsOfTheApplicationGetNoInputMethod) {
     TApplication app;
     // Made on a thread of its own: this one may have had windows before.
