@@ -125,11 +125,14 @@ private:
         if (!registered)
             Fail(line, "unknown class " + className);
         TComponent* c = registered->Factory(FRoot);
+        // Loading from the start: what a control would work out on taking its
+        // parent (a label its size, from the parent's font) waits for the
+        // layout to be read.
+        c->BeginLoading();
+        FLoaded.push_back(c);
         c->SetName(name);
         c->SetParentComponent(enclosing);
         FRoot->BindField(c);
-        c->BeginLoading();
-        FLoaded.push_back(c);
         ReadBody(c);
     }
 
