@@ -58,6 +58,9 @@ TDoubleBuffer::TDoubleBuffer(HDC Target, const RECT& Area) : FTarget(Target), FA
         return;
     FSavedState = SaveDC(FDC);
     SetViewportOrgEx(FDC, -Area.left, -Area.top, nullptr);
+    // The kept picture may be far larger than the area: drawing beyond it
+    // (a parent's whole background beneath a small button) would only cost.
+    IntersectClipRect(FDC, Area.left, Area.top, Area.right, Area.bottom);
 }
 
 TDoubleBuffer::~TDoubleBuffer() {
