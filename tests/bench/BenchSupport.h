@@ -34,13 +34,17 @@ inline void WakeWindowing() {
 
 // Milliseconds one paint of Control takes: the average over a batch of
 // paints, the best of several batches, so that other work on the machine does
-// not count.
+// not count. Each batch starts, as a paint of the running program does, from
+// a message loop with nothing left to do: Wine hands the pictures of a thread
+// that has not waited for messages in a while to the X server within every
+// paint, which would make a button measured later in a run seem slower.
 inline double PaintMs(TControl* Control) {
     constexpr int Batches = 40, PaintsPerBatch = 25;
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     double best = 1e9;
     for (int batch = 0; batch < Batches; ++batch) {
+        Pump(1);
         LARGE_INTEGER a, b;
         QueryPerformanceCounter(&a);
         for (int i = 0; i < PaintsPerBatch; ++i)
