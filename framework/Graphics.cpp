@@ -151,6 +151,11 @@ void TCanvas::FillRect(const RECT& r, TColor Color) {
 }
 
 int TCanvas::DrawText(const std::string& Text, RECT& r, UINT Format, const TFont& Font) {
+    // The text shows only inside r: where none of r is visible (a parent's
+    // heading when it paints the background of a button below it), neither
+    // the font nor the layout of the text is needed.
+    if (!(Format & (DT_CALCRECT | DT_NOCLIP)) && !RectVisible(FDC, &r))
+        return 0;
     TSelectScope font(FDC, Font.Handle());
     int oldMode = SetBkMode(FDC, TRANSPARENT);
     COLORREF oldColor = SetTextColor(FDC, ColorToRGB(Font.Color()));
