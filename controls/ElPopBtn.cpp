@@ -164,12 +164,7 @@ void TCustomElPopupButton::Sound(const TElSoundName& Name) const {
 }
 
 int TCustomElPopupButton::ArrowWidth() const {
-    SIZE size{};
-    if (FArrowTheme &&
-        SUCCEEDED(Themes::GetThemePartSize(FArrowTheme.get(), nullptr, CP_DROPDOWNBUTTON,
-                                           CBXS_NORMAL, nullptr, Themes::tsTrue, &size)))
-        return size.cx;
-    return 13;
+    return FArrowTheme ? FArrowThemeWidth : 13;
 }
 
 void TCustomElPopupButton::OpenControlTheme() {
@@ -178,6 +173,14 @@ void TCustomElPopupButton::OpenControlTheme() {
         FArrowTheme.reset(Themes::OpenThemeData(Handle(), L"COMBOBOX"));
     else
         FArrowTheme.reset();
+    // Asked once: the part's width changes only with the theme.
+    SIZE size{};
+    FArrowThemeWidth =
+        FArrowTheme &&
+                SUCCEEDED(Themes::GetThemePartSize(FArrowTheme.get(), nullptr, CP_DROPDOWNBUTTON,
+                                                   CBXS_NORMAL, nullptr, Themes::tsTrue, &size))
+            ? size.cx
+            : 13;
 }
 
 void TCustomElPopupButton::CloseControlTheme() {

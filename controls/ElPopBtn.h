@@ -335,6 +335,7 @@ private:
     TElImageForm* FImageForm = nullptr;
     TImgFormChangeLink FImageFormLink;
     TUniqueTheme FArrowTheme;     // the "COMBOBOX" theme, for the arrow part
+    int FArrowThemeWidth = 13;    // the arrow part's width in that theme
     bool FActionChecking = false; // the action link is setting Down
     friend class TElPopupButtonActionLink;
 
