@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 #include "core/Handles.h"
 #include "launcher/MainFM.h"
 #include "support/VESKNTSecurity.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestThread.h"
 
 namespace {
 
@@ -81,23 +81,18 @@ public:
                   Sleep(20);
               }
           }) {}
-    ~BoxWatcher() {
-        FStop = true;
-        if (FThread.joinable())
-            FThread.join();
-    }
+    ~BoxWatcher() { FStop = true; }
     // Once the click has returned: what its box said, if it opened one.
     BoxSeen Seen() {
         FStop = true;
-        if (FThread.joinable())
-            FThread.join();
+        FThread.WaitFor();
         return FSeen;
     }
 
 private:
     BoxSeen FSeen;
     std::atomic<bool> FStop{false};
-    std::thread FThread;
+    TestThread FThread;
 };
 
 class AdministratorGate : public ::testing::Test {

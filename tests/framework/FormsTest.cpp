@@ -8,13 +8,13 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "framework/Classes.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
+#include "tests/common/TestThread.h"
 
 namespace {
 
@@ -200,12 +200,12 @@ TEST(Forms, WindowsOfTheApplicationGetNoInputMethod) {
     TApplication app;
     // Made on a thread of its own: this one may have had windows before.
     HWND inputMethodWindow = HWND_BROADCAST;
-    std::thread([&] {
+    TestThread([&] {
         HWND w = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                  nullptr);
         inputMethodWindow = ImmGetDefaultIMEWnd(w);
         DestroyWindow(w);
-    }).join();
+    }).WaitFor();
     EXPECT_EQ(inputMethodWindow, nullptr);
 }
 

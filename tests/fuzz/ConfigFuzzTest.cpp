@@ -13,10 +13,11 @@
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
 
+#include "core/Handles.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestThread.h"
 #include "tests/fuzz/ConfigGenerator.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST(ConfigFuzz, EveryFileIsReadWithItsTextsWithinTheirLimits) {
     SetUnhandledExceptionFilter(ReportCrash);
     // A file that takes this long has hung the reading.
     std::atomic<bool> done{false};
-    std::thread watchdog([&] {
+    TestThread watchdog([&] {
         int last = -2;
         for (int still = 0; !done; Sleep(100)) {
             still = Current == last ? still + 1 : 0;
@@ -54,6 +55,8 @@ TEST(ConfigFuzz, EveryFileIsReadWithItsTextsWithinTheirLimits) {
             }
         }
     });
+    // Ends the watchdog on every way out, before it is waited for.
+    TScopeExit stop([&] { done = true; });
 
     RegisterLayoutClasses();
     const std::string folder = TestProgramFolder() + "Autorun";
@@ -103,8 +106,6 @@ TEST(ConfigFuzz, EveryFileIsReadWithItsTextsWithinTheirLimits) {
                         Settings.Seed, i);
         }
     }
-    done = true;
-    watchdog.join();
     RemoveTree(folder);
     std::printf("configuration fuzz: %d files, %d failing, no crash, no hang\n", Settings.Count,
                 failures);

@@ -12,7 +12,6 @@
 #include <functional>
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -20,6 +19,7 @@
 #include "core/Handles.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestThread.h"
 
 namespace {
 
@@ -512,7 +512,7 @@ TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
     };
     auto drag = [&](POINT Start, DWORD Down, DWORD Up, bool EndWithEscape) {
         std::atomic<bool> done{false};
-        std::thread input([&] {
+        TestThread input([&] {
             SendMouse(Start, 0);
             SendMouse(Start, Down);
             for (int step = 1; step <= 5; ++step)
@@ -526,7 +526,7 @@ TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
             Pump();
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
-        input.join();
+        input.WaitFor();
         Pump();
     };
     const struct {
