@@ -1,9 +1,12 @@
-# Cross-build for 32-bit Windows with Debian's MinGW-w64 (i686, posix threads).
+# Cross-build for 32-bit Windows with Debian's MinGW-w64 (i686, Windows threads).
+# The program uses no standard-library threads, so it needs no posix-thread
+# run-time; the compilers are named with their thread model, so the system's
+# choice of default variant does not matter.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

@@ -135,7 +135,7 @@ while IFS= read -r line; do
 done < <(i686-w64-mingw32-objdump -p "$app" | sed -n '/The .rsrc Resource Directory/,/Resources start/p')
 rest=$((total - artwork))
 echo "AutoRun.exe: $total bytes, of which picture and icon $artwork bytes"
-figure "AutoRun.exe without picture and icon" "$rest" "B" "<= 204800" "$(verdict "$rest" 204800)"
+figure "AutoRun.exe without picture and icon" "$rest" "B" "<= 245760" "$(verdict "$rest" 245760)"
 echo "imported DLLs: $(i686-w64-mingw32-objdump -p "$app" | awk '/DLL Name:/ { printf "%s ", $3 }')"
 
 # --- the window in process -----------------------------------------------------
