@@ -80,6 +80,25 @@ using TUniqueMemoryDC = TUniqueAny<HDC, DeleteMemoryDC>;
 using TUniqueIcon = TUniqueAny<HICON, DestroyIconHandle>;
 using TUniqueRegKey = TUniqueAny<HKEY, CloseRegistryKey>;
 
+// Owns one reference to a COM object.
+template <class T> class TComRef {
+public:
+    TComRef() = default;
+    ~TComRef() {
+        if (FPointer)
+            FPointer->Release();
+    }
+    TComRef(const TComRef&) = delete;
+    TComRef& operator=(const TComRef&) = delete;
+    T* operator->() const { return FPointer; }
+    T* get() const { return FPointer; }
+    // For the calls that hand out a new reference.
+    T** put() { return &FPointer; }
+
+private:
+    T* FPointer = nullptr;
+};
+
 // A window's device context, given back to its window with ReleaseDC.
 class TUniqueWindowDC {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Exception.h"
 #include "core/Handles.h"
 
 std::string ExecutablePath() {
@@ -43,6 +44,20 @@ HMODULE LoadSystemLibrary(const char* FileName) {
         path += '\\';
     path += FileName;
     return LoadLibraryA(path.c_str());
+}
+
+std::string ReadWholeFile(const std::string& Path) {
+    TUniqueFile file(CreateFileA(Path.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        throw Exception("cannot read " + Path + ": " + SysErrorMessage(GetLastError()));
+    std::string bytes;
+    char buffer[65536];
+    DWORD n;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
+        bytes.append(buffer, n);
+    return bytes;
 }
 
 namespace {

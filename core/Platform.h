@@ -25,6 +25,9 @@ template <class F> void ResolveEntry(HMODULE Module, const char* Name, F& Entry)
     Entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
 }
 
+// The whole file, or raises with the system's reason.
+std::string ReadWholeFile(const std::string& Path);
+
 // The system's text for an error code, at most 255 characters, without the
 // trailing line break, blanks and full stop; empty when there is none.
 std::string SysErrorMessage(DWORD Error);

@@ -1,5 +1,6 @@
 #include "framework/ExtCtrls.h"
 
+#include "core/Platform.h"
 #include "framework/Layout.h"
 
 namespace {
@@ -13,6 +14,15 @@ void DrawBevel(HDC DC, RECT& R, TBevelCut Cut) {
         return;
     DrawEdge(DC, &R, Cut == TBevelCut::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
              BF_RECT | BF_ADJUST);
+}
+
+// A file a layout names: below the running program's folder, unless it is a
+// full path.
+std::string BesideProgram(const std::string& Name) {
+    if ((Name.size() > 1 && Name[1] == ':') || Name.starts_with('\\') || Name.starts_with('/'))
+        return Name;
+    const std::string program = ExecutablePath();
+    return program.substr(0, program.find_last_of('\\') + 1) + Name;
 }
 
 } // namespace
@@ -58,6 +68,10 @@ bool TPanel::SetProperty(const std::string& PropName, const TLayoutValue& Value)
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetBounds(0, 0, 105, 105);
+    FPicture.OnChange = [this] {
+        DropStretchedPicture();
+        Invalidate();
+    };
 }
 
 void TImage::SetStretch(bool Value) {
@@ -90,16 +104,13 @@ HDC TImage::StretchedPicture() {
     // pixels at most. A 24- or 32-bit picture is read here directly; the
     // system's stretch, converting as it goes, would take several times as
     // long at the first paint.
+    const TBitmap& bitmap = *FPicture.Bitmap();
     DIBSECTION picture{};
-    const bool direct = GetObjectA(FPicture.Handle(), sizeof picture, &picture) == sizeof picture &&
+    const bool direct = GetObjectA(bitmap.Handle(), sizeof picture, &picture) == sizeof picture &&
                         picture.dsBm.bmBits && picture.dsBmih.biCompression == BI_RGB &&
                         (picture.dsBm.bmBitsPixel == 24 || picture.dsBm.bmBitsPixel == 32);
     if (!direct) {
-        TUniqueMemoryDC source(CreateCompatibleDC(screen.get()));
-        TSelectScope selectSource(source.get(), FPicture.Handle());
-        SetStretchBltMode(FStretchedDC.get(), COLORONCOLOR);
-        StretchBlt(FStretchedDC.get(), 0, 0, Width(), Height(), source.get(), 0, 0,
-                   FPicture.Width(), FPicture.Height(), SRCCOPY);
+        bitmap.Draw(FStretchedDC.get(), RECT{0, 0, Width(), Height()});
         return FStretchedDC.get();
     }
     const int sourceWidth = picture.dsBm.bmWidth, sourceHeight = picture.dsBm.bmHeight;
@@ -128,25 +139,26 @@ void TImage::Paint() {
     if (FPicture.Empty())
         return;
     HDC dc = Canvas().Handle();
-    // Only what the clipping leaves visible is copied.
-    if (FStretch) {
+    const TGraphic& graphic = *FPicture.Graphic();
+    // A stretched bitmap, the window's background above all, is kept
+    // stretched; only what the clipping leaves visible is copied.
+    if (FStretch && FPicture.Bitmap()) {
         if (HDC picture = StretchedPicture())
             BitBlt(dc, 0, 0, Width(), Height(), picture, 0, 0, SRCCOPY);
         return;
     }
-    TUniqueMemoryDC source(CreateCompatibleDC(dc));
-    TSelectScope select(source.get(), FPicture.Handle());
-    BitBlt(dc, 0, 0, FPicture.Width(), FPicture.Height(), source.get(), 0, 0, SRCCOPY);
+    graphic.Draw(dc, FStretch ? ClientRect() : RECT{0, 0, graphic.Width(), graphic.Height()});
 }
 
 bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     static constexpr TLayoutProperty<TImage> properties[] = {
         TextProperty<TImage,
+                     [](TImage& I, const std::string& Name) { I.FPicture.LoadFromResource(Name); }>(
+            "Picture.Resource"),
+        TextProperty<TImage,
                      [](TImage& I, const std::string& Name) {
-                         I.FPicture.LoadFromResource(Name);
-                         I.DropStretchedPicture();
-                         I.Invalidate();
-                     }>("Picture.Resource"),
+                         I.FPicture.LoadFromFile(BesideProgram(Name));
+                     }>("Picture.FileName"),
         BooleanProperty<TImage, &TImage::SetStretch>("Stretch"),
     };
     return ApplyProperty(*this, properties, PropName, Value) ||

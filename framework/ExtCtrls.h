@@ -29,11 +29,13 @@ class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* AOwner);
 
-    TBitmap& Picture() { return FPicture; }
+    TPicture& Picture() { return FPicture; }
     bool Stretch() const { return FStretch; }
     void SetStretch(bool Value);
 
-    // Picture.Resource names a bitmap resource of the module.
+    // Picture.Resource names a picture resource of the module (a bitmap, an
+    // icon, or of a registered format); Picture.FileName a picture file,
+    // below the program's folder unless it is a full path.
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
 protected:
@@ -47,7 +49,7 @@ private:
     HDC StretchedPicture();
     void DropStretchedPicture();
 
-    TBitmap FPicture;
+    TPicture FPicture;
     bool FStretch = false;
     TUniqueMemoryDC FStretchedDC;
     TUniqueBitmap FStretched;

@@ -11,6 +11,7 @@ void RegisterFrameworkClasses() {
     RegisterComponentClass<TImage>("TImage");
     RegisterComponentClass<TImageList>("TImageList");
     RegisterComponentClass<TLabel>("TLabel");
+    TPicture::RegisterFileFormat("ico", RT_GROUP_ICON, MakeGraphic<TIcon>);
 }
 
 void RegisterMenuClasses() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Platform.h"
 #include "framework/Layout.h"
 
 COLORREF ColorToRGB(TColor Color) {
@@ -176,11 +177,32 @@ void MadeOrThrow(bool Made, int Width, int Height) {
 }
 } // namespace
 
+void TGraphic::Changed() {
+    if (OnChange)
+        OnChange();
+}
+
+namespace {
+// "the picture X: reason", from the last error of a failed call.
+[[noreturn]] void CannotRead(const std::string& What) {
+    const std::string reason = SysErrorMessage(GetLastError());
+    throw Exception("Cannot read " + What + (reason.empty() ? "" : ": " + reason));
+}
+} // namespace
+
 void TBitmap::LoadFromResource(const std::string& Name) {
     auto* bmp = static_cast<HBITMAP>(
         LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bmp)
         throw Exception("Bitmap resource " + Name + " not found or not a bitmap");
+    SetHandle(bmp);
+}
+
+void TBitmap::LoadFromFile(const std::string& FileName) {
+    auto* bmp = static_cast<HBITMAP>(LoadImageA(nullptr, FileName.c_str(), IMAGE_BITMAP, 0, 0,
+                                                LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (!bmp)
+        CannotRead("the bitmap " + FileName);
     SetHandle(bmp);
 }
 
@@ -207,6 +229,16 @@ void TBitmap::Assign(const TBitmap& Source) {
     SetHandle(copy);
 }
 
+void TBitmap::Draw(HDC DC, const RECT& Rect) const {
+    if (!FHandle)
+        return;
+    TBitmapReader pixels(FHandle.get());
+    const int mode = SetStretchBltMode(DC, COLORONCOLOR);
+    StretchBlt(DC, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top, pixels.DC(),
+               0, 0, FWidth, FHeight, SRCCOPY);
+    SetStretchBltMode(DC, mode);
+}
+
 COLORREF TBitmap::TransparentColor() const {
     if (!FHandle || FWidth <= 0 || FHeight <= 0)
         return RGB(0, 0, 0);
@@ -214,7 +246,95 @@ COLORREF TBitmap::TransparentColor() const {
     return GetPixel(pixels.DC(), 0, FHeight - 1);
 }
 
-void TBitmap::Changed() {
+void TIcon::LoadFromResource(const std::string& Name) {
+    auto* icon =
+        static_cast<HICON>(LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_ICON, 0, 0, 0));
+    if (!icon)
+        throw Exception("Icon resource " + Name + " not found or not an icon");
+    SetHandle(icon);
+}
+
+void TIcon::LoadFromFile(const std::string& FileName) {
+    auto* icon = static_cast<HICON>(
+        LoadImageA(nullptr, FileName.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    if (!icon)
+        CannotRead("the icon " + FileName);
+    SetHandle(icon);
+}
+
+void TIcon::SetHandle(HICON Icon) {
+    FHandle.reset(Icon);
+    ICONINFO info{};
+    BITMAP colour{};
+    FSize = {0, 0};
+    if (GetIconInfo(Icon, &info)) {
+        TUniqueBitmap mask(info.hbmMask), colours(info.hbmColor);
+        // A monochrome icon keeps its image below its mask, in one bitmap.
+        if (GetObjectA(colours ? colours.get() : mask.get(), sizeof colour, &colour))
+            FSize = {colour.bmWidth, colours ? colour.bmHeight : colour.bmHeight / 2};
+    }
+    Changed();
+}
+
+void TIcon::Draw(HDC DC, const RECT& Rect) const {
+    if (FHandle)
+        DrawIconEx(DC, Rect.left, Rect.top, FHandle.get(), Rect.right - Rect.left,
+                   Rect.bottom - Rect.top, 0, nullptr, DI_NORMAL);
+}
+
+namespace {
+struct TPictureFormat {
+    const char* Extension;
+    LPCSTR ResourceType;
+    TGraphicClass Class;
+};
+// Bitmaps are always known; icons come with the framework's classes, other
+// formats with their units, so that a program carries only the classes it
+// registers.
+std::vector<TPictureFormat>& PictureFormats() {
+    static std::vector<TPictureFormat> formats = {{"bmp", RT_BITMAP, MakeGraphic<TBitmap>}};
+    return formats;
+}
+} // namespace
+
+void TPicture::RegisterFileFormat(const char* Extension, LPCSTR ResourceType, TGraphicClass Class) {
+    for (TPictureFormat& f : PictureFormats())
+        if (SameText(f.Extension, Extension)) {
+            f = {Extension, ResourceType, Class};
+            return;
+        }
+    PictureFormats().push_back({Extension, ResourceType, Class});
+}
+
+void TPicture::LoadFromFile(const std::string& FileName) {
+    const size_t dot = FileName.find_last_of(".\\/");
+    const std::string extension =
+        dot != std::string::npos && FileName[dot] == '.' ? FileName.substr(dot + 1) : "";
+    for (const TPictureFormat& f : PictureFormats())
+        if (SameText(f.Extension, extension)) {
+            std::unique_ptr<TGraphic> graphic = f.Class();
+            graphic->LoadFromFile(FileName);
+            Take(std::move(graphic));
+            return;
+        }
+    throw Exception(
+        "Cannot read the picture " + FileName + ": no picture class is registered for " +
+        (extension.empty() ? "files without an extension" : "." + extension + " files"));
+}
+
+void TPicture::LoadFromResource(const std::string& Name) {
+    for (const TPictureFormat& f : PictureFormats())
+        if (FindResourceA(ResourceInstance(), Name.c_str(), f.ResourceType)) {
+            std::unique_ptr<TGraphic> graphic = f.Class();
+            graphic->LoadFromResource(Name);
+            Take(std::move(graphic));
+            return;
+        }
+    throw Exception("Picture resource " + Name + " not found");
+}
+
+void TPicture::Take(std::unique_ptr<TGraphic> Graphic) {
+    FGraphic = std::move(Graphic);
     if (OnChange)
         OnChange();
 }

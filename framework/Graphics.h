@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Handles.h"
 #include "framework/Layout.h"
@@ -96,34 +97,122 @@ private:
 // "W x H pixels": how error texts name a picture's size.
 std::string SizeText(int Width, int Height);
 
+// Pixels in memory, 0xAARRGGBB (blue in the low byte), top row first.
+struct TPixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<DWORD> Pixels;
+    DWORD At(int X, int Y) const { return Pixels.at(static_cast<size_t>(Y) * Width + X); }
+};
+
+// A picture of one format: a bitmap, an icon, a JPEG picture. A picture
+// holder (TPicture) makes the class that reads a file or a resource.
+class TGraphic : public TObject {
+public:
+    virtual bool Empty() const = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Draws the picture stretched to Rect.
+    virtual void Draw(HDC DC, const RECT& Rect) const = 0;
+    // Read a file, or a resource of the resource module; each raises with a
+    // message naming the file or the resource when it cannot be read, and
+    // keeps the picture it had.
+    virtual void LoadFromFile(const std::string& FileName) = 0;
+    virtual void LoadFromResource(const std::string& Name) = 0;
+
+    // Told after the picture changes.
+    std::function<void()> OnChange;
+
+protected:
+    void Changed();
+};
+
 // A device-independent bitmap. Its transparent colour is its bottom-left pixel.
-class TBitmap : public TObject {
+class TBitmap final : public TGraphic {
 public:
     TBitmap() = default;
 
     // Loads a BITMAP resource of the resource module as a DIB section; raises
     // when there is none of that name or it is no bitmap.
-    void LoadFromResource(const std::string& Name);
+    void LoadFromResource(const std::string& Name) override;
+    // Loads a Windows bitmap (.bmp) file as a DIB section.
+    void LoadFromFile(const std::string& FileName) override;
     // Takes Bitmap over (nullptr empties the picture).
     void SetHandle(HBITMAP Bitmap);
     // Becomes a copy of Source's picture.
     void Assign(const TBitmap& Source);
-    bool Empty() const { return !FHandle; }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
+    bool Empty() const override { return !FHandle; }
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    void Draw(HDC DC, const RECT& Rect) const override;
     HBITMAP Handle() const { return FHandle.get(); }
     // The bottom-left pixel; black for an empty picture.
     COLORREF TransparentColor() const;
+
+private:
+    TUniqueBitmap FHandle;
+    int FWidth = 0;
+    int FHeight = 0;
+};
+
+// An icon: its image of the size it is read at, drawn with its mask.
+class TIcon final : public TGraphic {
+public:
+    // The ICON (group) resource of the resource module, at its first size.
+    void LoadFromResource(const std::string& Name) override;
+    // An icon (.ico) file, at its first image's size.
+    void LoadFromFile(const std::string& FileName) override;
+    bool Empty() const override { return !FHandle; }
+    int Width() const override { return FSize.cx; }
+    int Height() const override { return FSize.cy; }
+    void Draw(HDC DC, const RECT& Rect) const override;
+    HICON Handle() const { return FHandle.get(); }
+
+private:
+    void SetHandle(HICON Icon);
+
+    TUniqueIcon FHandle;
+    SIZE FSize{0, 0};
+};
+
+// Makes an empty picture of one class.
+using TGraphicClass = std::unique_ptr<TGraphic> (*)();
+template <class T> std::unique_ptr<TGraphic> MakeGraphic() {
+    return std::make_unique<T>();
+}
+
+// A picture of any registered class, chosen by the file's extension or the
+// resource's type: bitmaps (.bmp, BITMAP resources) always; icons (.ico,
+// ICON resources) once the framework's classes are registered
+// (RegisterFrameworkClasses), JPEG pictures once their class is
+// (RegisterJPEGFormat).
+class TPicture {
+public:
+    // nullptr while empty.
+    TGraphic* Graphic() const { return FGraphic.get(); }
+    // The picture as a bitmap when it is one, else nullptr.
+    TBitmap* Bitmap() const { return dynamic_cast<TBitmap*>(FGraphic.get()); }
+    bool Empty() const { return !FGraphic || FGraphic->Empty(); }
+
+    // A file, read by the class registered for its extension; raises naming
+    // the file when no class is, or the file cannot be read.
+    void LoadFromFile(const std::string& FileName);
+    // A resource of the resource module, read by the class registered for
+    // the first type the module holds a resource of that name in.
+    void LoadFromResource(const std::string& Name);
+
+    // Extension without its full stop ("jpg"), matched in any case;
+    // ResourceType the type its resources are stored as. A second
+    // registration of an extension replaces the first.
+    static void RegisterFileFormat(const char* Extension, LPCSTR ResourceType, TGraphicClass Class);
 
     // Told after the picture changes.
     std::function<void()> OnChange;
 
 private:
-    void Changed();
+    void Take(std::unique_ptr<TGraphic> Graphic);
 
-    TUniqueBitmap FHandle;
-    int FWidth = 0;
-    int FHeight = 0;
+    std::unique_ptr<TGraphic> FGraphic;
 };
 
 // A bitmap selected into a memory DC of its own: a picture made off screen.

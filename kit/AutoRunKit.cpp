@@ -112,7 +112,7 @@ int Preview(const std::vector<std::string>& Args) {
     if (!FolderExists(out))
         throw Exception(out + " is not a folder");
     const char separator = out.find('/') != std::string::npos ? '/' : '\\';
-    auto write = [&](const std::string& Name, const TPicture& Picture) {
+    auto write = [&](const std::string& Name, const TPixels& Picture) {
         std::string path =
             out + (out.back() == '/' || out.back() == '\\' ? "" : std::string(1, separator)) + Name;
         TOutputFile file(path);

@@ -41,20 +41,6 @@ bool FolderExists(const std::string& Path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadWholeFile(const std::string& Path) {
-    TUniqueFile file(CreateFileA(Path.c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        throw Exception("cannot read " + Path + ": " + SysErrorMessage(GetLastError()));
-    std::string bytes;
-    char buffer[65536];
-    DWORD n;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
-        bytes.append(buffer, n);
-    return bytes;
-}
-
 TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
     FSeparator = FFolder.find('/') != std::string::npos && FFolder.find('\\') == std::string::npos
                      ? '/'

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Platform.h"
+
 class TMediumFolder {
 public:
     // Folder as the user gave it; raises when it is not a folder.
@@ -40,5 +42,3 @@ extern const char* const LauncherLanguages[6];
 
 bool FileExists(const std::string& Path);
 bool FolderExists(const std::string& Path);
-// The whole file, or raises with the system's reason.
-std::string ReadWholeFile(const std::string& Path);

@@ -67,7 +67,7 @@ std::vector<TCustomElPopupButton*> TMediumWindow::Buttons() const {
     return buttons;
 }
 
-TPicture TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
+TPixels TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
     // The windows exist but are never shown: the focus goes where showing the
     // window would put it, and the pointer is only announced to the button.
     FForm->HandleNeeded();
@@ -77,7 +77,7 @@ TPicture TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
     if (Look == TLook::Hot)
         Button->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(Button));
 
-    TPicture picture;
+    TPixels picture;
     picture.Width = FForm->ClientWidth();
     picture.Height = FForm->ClientHeight();
     BITMAPINFO info{};

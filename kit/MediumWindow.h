@@ -35,14 +35,6 @@ private:
     std::string FVersionFile;
 };
 
-// 0x00RRGGBB pixels, top row first.
-struct TPicture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<DWORD> Pixels;
-    DWORD At(int X, int Y) const { return Pixels.at(static_cast<size_t>(Y) * Width + X); }
-};
-
 class TMediumWindow {
 public:
     // Builds the window as the launcher does at start-up, reading ConfigFile;
@@ -59,7 +51,7 @@ public:
     enum class TLook { Start, Hot, Focused };
     // The window as the screen shows it right after start-up, or with Button
     // under the pointer (Hot) or holding the focus (Focused).
-    TPicture Paint(TLook Look = TLook::Start, TCustomElPopupButton* Button = nullptr);
+    TPixels Paint(TLook Look = TLook::Start, TCustomElPopupButton* Button = nullptr);
 
 private:
     // Raises the first failure the window's handlers reported.

@@ -12,25 +12,6 @@
 
 namespace {
 
-// Owns one reference to a COM object.
-template <class T> class TComRef {
-public:
-    TComRef() = default;
-    ~TComRef() {
-        if (FPointer)
-            FPointer->Release();
-    }
-    TComRef(const TComRef&) = delete;
-    TComRef& operator=(const TComRef&) = delete;
-    T* operator->() const { return FPointer; }
-    T* get() const { return FPointer; }
-    // For the calls that hand out a new reference.
-    T** put() { return &FPointer; }
-
-private:
-    T* FPointer = nullptr;
-};
-
 // The apartment the imaging objects live in, for this thread and this scope.
 class TComScope {
 public:
@@ -54,7 +35,7 @@ void Check(HRESULT Result, const std::string& Path, const char* Step) {
 
 } // namespace
 
-void WritePng(const std::string& Path, const TPicture& Picture) {
+void WritePng(const std::string& Path, const TPixels& Picture) {
     TComScope com;
     TComRef<IWICImagingFactory> factory;
     Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,

@@ -3,7 +3,7 @@
 
 #include <string>
 
-struct TPicture;
+struct TPixels;
 
 // Writes Picture to Path, or raises with the reason.
-void WritePng(const std::string& Path, const TPicture& Picture);
+void WritePng(const std::string& Path, const TPixels& Picture);

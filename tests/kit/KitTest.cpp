@@ -115,12 +115,12 @@ std::string Icon(const std::vector<std::pair<int, DWORD>>& Images) {
 }
 
 // The pixels of a PNG file, through the platform's imaging component.
-TPicture ReadPng(const std::string& Path) {
+TPixels ReadPng(const std::string& Path) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IWICImagingFactory* factory = nullptr;
     IWICBitmapDecoder* decoder = nullptr;
     IWICBitmapFrameDecode* frame = nullptr;
-    TPicture picture;
+    TPixels picture;
     std::wstring wide(Path.begin(), Path.end());
     if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
@@ -312,7 +312,7 @@ TEST(KitPreview, EqualsTheLauncherStartedInThatLanguage) {
                           out.Path(),
                       TestProgramFolder());
     ASSERT_EQ(run.Status, 0u) << run.Err;
-    TPicture preview = ReadPng(out.Path() + "preview_" + language + ".png");
+    TPixels preview = ReadPng(out.Path() + "preview_" + language + ".png");
     ASSERT_EQ(preview.Width, 420);
     ASSERT_EQ(preview.Height, 318);
 
