@@ -7,6 +7,7 @@
 #include "controls/ControlClasses.h"
 #include "controls/ElPopBtn.h"
 #include "framework/FrameworkClasses.h"
+#include "framework/Jpeg.h"
 #include "framework/Layout.h"
 #include "framework/StdCtrls.h"
 
@@ -34,6 +35,7 @@ void RegisterGalleryClasses() {
     RegisterMenuClasses();
     RegisterControlClasses();
     RegisterControlExtraClasses();
+    RegisterJPEGFormat();
     RegisterComponentClass<TGalleryGroup>("TGalleryGroup");
 }
 

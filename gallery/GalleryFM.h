@@ -74,5 +74,6 @@ private:
 // The gallery's one window.
 extern TfrmGallery* frmGallery;
 
-// Registers every class the gallery's layout names.
+// Registers every class the gallery's layout names, and the JPEG picture
+// class its pictures need.
 void RegisterGalleryClasses();

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Draws the gallery's pictures into gallery/pictures/: glyph strips, image-list
-strips, background pictures, an image form's tile and icons.
+strips, background pictures, an image form's tile, icons and two JPEG
+pictures.
 
 Every picture is drawn from formulas with hard edges (no blending), so that
 its transparent colour, magenta, never bleeds into its edges; running the
-script again reproduces the files byte for byte.
+script again reproduces the files byte for byte. The JPEG pictures are saved
+by ImageMagick's convert, as a designer's image program saves them.
 
     python3 scripts/make_gallery_pictures.py
 """
 
 import math
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -152,6 +155,40 @@ def icon(size):
     return rows
 
 
+# The JPEG pictures' colours: a landscape and a sunset over the sea.
+SKY, SUN, HILL = (70, 130, 210), (250, 205, 50), (60, 150, 70)
+DUSK, GLOW, SEA = (240, 130, 40), (255, 225, 130), (30, 50, 110)
+
+
+def landscape(width, height):
+    """Sky with a sun at the top right and a green hill along the bottom."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            hill = height * 0.62 + height * 0.1 * math.sin(x * 2 * math.pi / width)
+            if y >= hill:
+                row.append(HILL)
+            elif math.hypot(x - width * 0.75, y - height * 0.28) <= height * 0.16:
+                row.append(SUN)
+            else:
+                row.append(SKY)
+        rows.append(row)
+    return rows
+
+
+def sunset(width, height):
+    """An orange sky over a dark sea, the sun half set on the horizon."""
+    return [[GLOW if y < height // 2 and math.hypot(x - width / 2, y - height / 2) <= height * 0.2
+             else DUSK if y < height // 2 else SEA for x in range(width)] for y in range(height)]
+
+
+def jpeg(rows):
+    """The picture saved as a JPEG file by ImageMagick."""
+    return subprocess.run(["convert", "bmp:-", "-strip", "-quality", "90", "jpg:-"],
+                          input=encode_bmp(rows), stdout=subprocess.PIPE, check=True).stdout
+
+
 def pictures():
     out = {}
     for n in (1, 2, 3, 4):
@@ -166,6 +203,8 @@ def pictures():
     out["Tile.bmp"] = encode_bmp(tile(24))
     out["Icon16.ico"] = encode_icon([icon(16)])
     out["Icon32.ico"] = encode_icon([icon(32)])
+    out["Photo.jpg"] = jpeg(landscape(64, 40))
+    out["Sunset.jpg"] = jpeg(sunset(64, 40))
     return out
 
 

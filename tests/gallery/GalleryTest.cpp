@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "controls/ElPopBtn.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Jpeg.h"
 #include "gallery/GalleryFM.h"
 #include "tests/common/TestSupport.h"
 
@@ -103,6 +105,30 @@ TEST_F(Gallery, ImageListsSwapOnHoverPressAndDisableByRealInput) {
     b->SetEnabled(true);
     Pump();
     ExpectLook(b, Hot, "enabled again under the pointer");
+}
+
+// The JPEG pictures' colours (scripts/make_gallery_pictures.py), at points
+// away from their edges: JPEG keeps colours near, not exact.
+TEST_F(Gallery, ShowsItsJpegPicturesFromAResourceAndFromAFileBesideIt) {
+    const struct {
+        const char* Image;
+        POINT At;
+        DWORD Colour;
+    } samples[] = {{"imgPhoto", {8, 6}, 0x4682D2},    {"imgPhoto", {48, 11}, 0xFACD32},
+                   {"imgPhoto", {32, 37}, 0x3C9646},  {"imgSunset", {6, 6}, 0xF08228},
+                   {"imgSunset", {32, 16}, 0xFFE182}, {"imgSunset", {6, 34}, 0x1E326E}};
+    for (const auto& s : samples) {
+        auto* image = dynamic_cast<TImage*>(frmGallery->FindComponent(s.Image));
+        ASSERT_NE(image, nullptr) << s.Image;
+        EXPECT_TRUE(dynamic_cast<TJPEGImage*>(image->Picture().Graphic())) << s.Image;
+        POINT p{image->Left() + s.At.x, image->Top() + s.At.y};
+        ClientToScreen(image->Parent()->Handle(), &p);
+        const DWORD shown = CaptureScreen(RECT{p.x, p.y, p.x + 1, p.y + 1}).at(0);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((shown >> shift) & 0xFF),
+                        static_cast<int>((s.Colour >> shift) & 0xFF), 16)
+                << s.Image << " at " << s.At.x << "," << s.At.y << ": " << std::hex << shown;
+    }
 }
 
 TEST_F(Gallery, ResourcesStayFlatOverTenThousandPaintsOfPictureButtons) {
