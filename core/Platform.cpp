@@ -60,6 +60,16 @@ std::string ReadWholeFile(const std::string& Path) {
     return bytes;
 }
 
+void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
+    TUniqueFile file(
+        CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    if (!file ||
+        !WriteFile(file.get(), Bytes.data(), static_cast<DWORD>(Bytes.size()), &written, nullptr) ||
+        written != Bytes.size())
+        throw Exception("cannot write " + Path + ": " + SysErrorMessage(GetLastError()));
+}
+
 namespace {
 void ReleaseLocal(char* Text) {
     LocalFree(Text);

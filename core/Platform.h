@@ -27,6 +27,8 @@ template <class F> void ResolveEntry(HMODULE Module, const char* Name, F& Entry)
 
 // The whole file, or raises with the system's reason.
 std::string ReadWholeFile(const std::string& Path);
+// Replaces the file's contents with Bytes, or raises with the system's reason.
+void WriteWholeFile(const std::string& Path, const std::string& Bytes);
 
 // The system's text for an error code, at most 255 characters, without the
 // trailing line break, blanks and full stop; empty when there is none.

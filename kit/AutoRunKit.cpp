@@ -23,8 +23,9 @@ const char* const Usage =
     "usage:\n"
     "  AutoRunKit check MEDIUM\n"
     "  AutoRunKit preview MEDIUM [--lang ll ...] [--out DIR] [--hot] [--focused]\n"
-    "  AutoRunKit brand LAUNCHER --out FILE [--picture BMP] [--icon ICO] [--version a.b.c.d]\n"
-    "                   [--product TEXT] [--company TEXT] [--copyright TEXT]\n";
+    "  AutoRunKit brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG] [--icon ICO]\n"
+    "                   [--version a.b.c.d] [--product TEXT] [--company TEXT]\n"
+    "                   [--copyright TEXT]\n";
 
 // Exit statuses: check's findings, and failures of every command.
 constexpr int ExitClean = 0, ExitWarnings = 1, ExitErrors = 2;
@@ -156,7 +157,11 @@ int Brand(const std::vector<std::string>& Args) {
           std::pair{"--copyright", &brand.Copyright}})
         if (options.count(name))
             *field = Single(options, name);
-    std::printf("%s\n", BrandLauncher(brand).c_str());
+    std::vector<std::string> warnings;
+    const std::string account = BrandLauncher(brand, warnings);
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "AutoRunKit: warning: %s\n", w.c_str());
+    std::printf("%s\n", account.c_str());
     return ExitClean;
 }
 

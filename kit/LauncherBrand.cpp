@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Platform.h"
+#include "framework/ImageCodec.h"
 #include "kit/Medium.h"
 #include "kit/MediumWindow.h"
 #include "kit/OutputFile.h"
@@ -28,11 +29,36 @@ const char* const VersionNames[] = {"CompanyName",  "FileDescription", "FileVers
                                     "InternalName", "LegalCopyright",  "OriginalFilename",
                                     "ProductName",  "ProductVersion"};
 
+// Places in a 32-bit program's headers, from its PE signature.
+constexpr size_t OptionalHeader = 24;
+constexpr size_t ChecksumField = OptionalHeader + 64;
+constexpr size_t SecurityEntry = OptionalHeader + 96 + 8 * IMAGE_DIRECTORY_ENTRY_SECURITY;
+
 template <class T> T Get(const std::string& Bytes, size_t Offset) {
     T v{};
     if (Offset + sizeof v <= Bytes.size())
         std::memcpy(&v, Bytes.data() + Offset, sizeof v);
     return v;
+}
+
+template <class T> void Put(std::string& Bytes, size_t Offset, T Value) {
+    if (Offset + sizeof Value <= Bytes.size())
+        std::memcpy(Bytes.data() + Offset, &Value, sizeof Value);
+}
+
+// The program's checksum as the system computes it (CheckSumMappedFile): its
+// 16-bit words added up with each carry folded back in, the checksum field
+// itself read as zero, then the file's length added.
+DWORD ProgramChecksum(std::string Bytes) {
+    Put<DWORD>(Bytes, Get<DWORD>(Bytes, 0x3C) + ChecksumField, 0);
+    DWORD sum = 0;
+    for (size_t i = 0; i < Bytes.size(); i += 2) {
+        sum += static_cast<BYTE>(Bytes[i]);
+        if (i + 1 < Bytes.size())
+            sum += static_cast<DWORD>(static_cast<BYTE>(Bytes[i + 1])) << 8;
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return sum + static_cast<DWORD>(Bytes.size());
 }
 
 void PutBytes(std::vector<BYTE>& Out, const void* Data, size_t Size) {
@@ -83,6 +109,15 @@ public:
             Get<WORD>(bytes, pe + 4) != IMAGE_FILE_MACHINE_I386 ||
             Get<WORD>(bytes, pe + 24) != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
             throw Exception(Path + " is not a 32-bit Windows program, so not an AutoRun launcher");
+        // A signature is a certificate table at the end of the file, which
+        // the security directory names by file offset and size.
+        if (Get<DWORD>(bytes, pe + OptionalHeader + 92) > IMAGE_DIRECTORY_ENTRY_SECURITY) {
+            FCertificate.Offset = Get<DWORD>(bytes, pe + SecurityEntry);
+            FCertificate.Size = Get<DWORD>(bytes, pe + SecurityEntry + 4);
+        }
+        if (FCertificate.Size && (FCertificate.Offset > bytes.size() ||
+                                  FCertificate.Size != bytes.size() - FCertificate.Offset))
+            throw Exception(Path + " is damaged: its certificate table does not end the file");
         FModule.reset(LoadLibraryExA(Path.c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
         if (!FModule || !FindResourceA(FModule.get(), "TFRMAUTORUN", RT_RCDATA) ||
@@ -93,6 +128,9 @@ public:
 
     HMODULE Module() const { return FModule.get(); }
     const std::string& Path() const { return FPath; }
+    bool Signed() const { return FCertificate.Size != 0; }
+    // Where the certificate table begins: what is left without it.
+    DWORD CertificateOffset() const { return FCertificate.Offset; }
 
     SIZE PictureSize() const {
         TUniqueBitmap picture(static_cast<HBITMAP>(
@@ -134,6 +172,9 @@ public:
 private:
     std::string FPath;
     TUniqueModule FModule;
+    struct {
+        DWORD Offset = 0, Size = 0;
+    } FCertificate;
 };
 
 struct TPictureData {
@@ -141,13 +182,22 @@ struct TPictureData {
     std::vector<BYTE> Dib; // as a bitmap resource stores it: no file header
 };
 
-// A background picture: a Windows bitmap of the window's size that the
-// window can show.
-TPictureData ReadPicture(const std::string& Path, const TLauncherFile& Launcher) {
-    const std::string bytes = ReadWholeFile(Path);
+// A picture is of the window's size, or of the launcher's own picture's.
+void CheckPictureSize(const std::string& Path, LONG Width, LONG Rows,
+                      const TLauncherFile& Launcher) {
+    const SIZE window = Launcher.WindowSize(), current = Launcher.PictureSize();
+    if (!((Width == window.cx && Rows == window.cy) || (Width == current.cx && Rows == current.cy)))
+        throw Exception(Path + " is " + SizeText(Width, Rows) + " pixels; the window needs " +
+                        SizeText(window.cx, window.cy) + " (or " +
+                        SizeText(current.cx, current.cy) + ", stretched to fill it)");
+}
+
+// A Windows bitmap the window can show, as it stands.
+TPictureData ReadBitmap(const std::string& Path, const std::string& bytes,
+                        const TLauncherFile& Launcher) {
     const DWORD headerSize = Get<DWORD>(bytes, 14);
-    if (bytes.size() < 14 + 40 || bytes.compare(0, 2, "BM") != 0 || headerSize < 40 ||
-        14 + headerSize > bytes.size() || Get<WORD>(bytes, 26) != 1)
+    if (bytes.size() < 14 + 40 || headerSize < 40 || 14 + headerSize > bytes.size() ||
+        Get<WORD>(bytes, 26) != 1)
         throw Exception(Path + " is not a Windows bitmap (.bmp) picture");
     const LONG width = Get<LONG>(bytes, 18), height = Get<LONG>(bytes, 22);
     const WORD bits = Get<WORD>(bytes, 28);
@@ -158,12 +208,8 @@ TPictureData ReadPicture(const std::string& Path, const TLauncherFile& Launcher)
     if (!depth || !layout)
         throw Exception(Path + " is " + (layout ? std::to_string(bits) + "-bit" : "compressed") +
                         ", which the window cannot show; save it as an uncompressed 24-bit bitmap");
-    const SIZE window = Launcher.WindowSize(), current = Launcher.PictureSize();
     const LONG rows = height < 0 ? -height : height;
-    if (!((width == window.cx && rows == window.cy) || (width == current.cx && rows == current.cy)))
-        throw Exception(Path + " is " + SizeText(width, rows) + " pixels; the window needs " +
-                        SizeText(window.cx, window.cy) + " (or " +
-                        SizeText(current.cx, current.cy) + ", stretched to fill it)");
+    CheckPictureSize(Path, width, rows, Launcher);
     const size_t masks = compression == BI_BITFIELDS && headerSize == 40 ? 12 : 0;
     const size_t palette = bits <= 8 ? (colours ? colours : 1u << bits) : colours;
     const size_t header = headerSize + masks + 4 * palette;
@@ -178,6 +224,56 @@ TPictureData ReadPicture(const std::string& Path, const TLauncherFile& Launcher)
     TPictureData picture{{width, rows}, {bytes.begin() + 14, bytes.begin() + 14 + header}};
     picture.Dib.insert(picture.Dib.end(), bytes.begin() + offset, bytes.begin() + offset + image);
     return picture;
+}
+
+// A PNG or JPEG picture decoded into the 24-bit bitmap the launcher reads, its
+// transparent pixels shown over black, as the window has nothing behind its
+// picture.
+TPictureData DecodedPicture(const std::string& Path, const std::string& Bytes,
+                            const TLauncherFile& Launcher, std::vector<std::string>& Warnings) {
+    const TPixels pixels = DecodePicture(Bytes, "the picture " + Path);
+    CheckPictureSize(Path, pixels.Width, pixels.Height, Launcher);
+    if (HasTransparency(pixels))
+        Warnings.push_back(Path +
+                           " has transparent pixels: the launcher's picture has none, so they are "
+                           "shown over black");
+    const size_t stride = (static_cast<size_t>(pixels.Width) * 3 + 3) & ~size_t(3);
+    const BITMAPINFOHEADER info{sizeof info,
+                                pixels.Width,
+                                pixels.Height, // bottom row first
+                                1,
+                                24,
+                                BI_RGB,
+                                static_cast<DWORD>(stride * pixels.Height),
+                                2834, // 72 pixels per inch, as the launcher's own
+                                2834,
+                                0,
+                                0};
+    TPictureData picture{{pixels.Width, pixels.Height}, {}};
+    PutBytes(picture.Dib, &info, sizeof info);
+    picture.Dib.resize(sizeof info + stride * pixels.Height);
+    for (int y = 0; y < pixels.Height; ++y) {
+        BYTE* row = picture.Dib.data() + sizeof info + stride * (pixels.Height - 1 - y);
+        for (int x = 0; x < pixels.Width; ++x) {
+            const DWORD p = pixels.At(x, y), alpha = p >> 24;
+            for (int c = 0; c < 3; ++c) // blue, green, red
+                row[3 * x + c] = static_cast<BYTE>((((p >> (8 * c)) & 0xFF) * alpha + 127) / 255);
+        }
+    }
+    return picture;
+}
+
+// A background picture of the window's size that the window can show: a
+// Windows bitmap, a PNG or a JPEG picture, told apart by their contents.
+TPictureData ReadPicture(const std::string& Path, const TLauncherFile& Launcher,
+                         std::vector<std::string>& Warnings) {
+    const std::string bytes = ReadWholeFile(Path);
+    if (bytes.compare(0, 2, "BM") == 0)
+        return ReadBitmap(Path, bytes, Launcher);
+    if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0 || bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
+        return DecodedPicture(Path, bytes, Launcher, Warnings);
+    throw Exception(Path + " is not a picture the kit reads: give a Windows bitmap (.bmp), a PNG "
+                           "or a JPEG picture");
 }
 
 struct TIconImage {
@@ -340,7 +436,7 @@ void Verify(const std::string& Path, const TBrandOptions& Options, const TVersio
 
 } // namespace
 
-std::string BrandLauncher(const TBrandOptions& Options) {
+std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>& Warnings) {
     std::optional<TLauncherFile> launcher(std::in_place, Options.Launcher);
     const bool versionWanted =
         !Options.Version.empty() || Options.Product || Options.Company || Options.Copyright;
@@ -349,7 +445,7 @@ std::string BrandLauncher(const TBrandOptions& Options) {
                         "--company or --copyright");
     std::optional<TPictureData> picture;
     if (!Options.Picture.empty())
-        picture = ReadPicture(Options.Picture, *launcher);
+        picture = ReadPicture(Options.Picture, *launcher, Warnings);
     const std::vector<TIconImage> icon =
         Options.Icon.empty() ? std::vector<TIconImage>() : ReadIcon(Options.Icon);
     std::optional<TVersionResource> version;
@@ -361,6 +457,14 @@ std::string BrandLauncher(const TBrandOptions& Options) {
         throw Exception("cannot copy " + Options.Launcher + ": " + SysErrorMessage(GetLastError()));
     // A launcher taken from a disc is read-only; its copy must not be.
     SetFileAttributesA(out.TempPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A signature covers the whole file as it was: the changed copy drops it,
+    // security directory and certificate table, to be signed again.
+    if (launcher->Signed()) {
+        std::string bytes = ReadWholeFile(out.TempPath());
+        bytes.resize(launcher->CertificateOffset());
+        Put<ULONGLONG>(bytes, Get<DWORD>(bytes, 0x3C) + SecurityEntry, 0);
+        WriteWholeFile(out.TempPath(), bytes);
+    }
     {
         TUniqueUpdate update(BeginUpdateResourceA(out.TempPath().c_str(), FALSE));
         if (!update)
@@ -381,9 +485,15 @@ std::string BrandLauncher(const TBrandOptions& Options) {
             throw Exception("cannot write the copy's resources: " +
                             SysErrorMessage(GetLastError()));
     }
+    {
+        std::string bytes = ReadWholeFile(out.TempPath());
+        Put<DWORD>(bytes, Get<DWORD>(bytes, 0x3C) + ChecksumField, ProgramChecksum(bytes));
+        WriteWholeFile(out.TempPath(), bytes);
+    }
     Verify(out.TempPath(), Options, version ? &*version : nullptr, picture);
     // The launcher's file stays mapped while it is loaded: let it go before
     // a copy takes its place.
+    const bool signedLauncher = launcher->Signed();
     launcher.reset();
     out.Commit();
 
@@ -400,5 +510,8 @@ std::string BrandLauncher(const TBrandOptions& Options) {
         if (*value)
             account += std::string(" ") + name + " '" + **value + "',";
     account.back() = '.';
+    if (signedLauncher)
+        account += " " + Options.Launcher +
+                   " was signed; the changed copy carries no signature: sign it again.";
     return account;
 }

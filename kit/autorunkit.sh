@@ -2,7 +2,7 @@
 # Runs the publisher's kit, AutoRunKit.exe, under Wine on Linux:
 #   autorunkit.sh check MEDIUM
 #   autorunkit.sh preview MEDIUM [--lang ll ...] [--out DIR] [--hot] [--focused]
-#   autorunkit.sh brand LAUNCHER --out FILE [--picture BMP] [--icon ICO] [--version a.b.c.d] ...
+#   autorunkit.sh brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG] [--icon ICO] [--version a.b.c.d] ...
 # It keeps a Wine prefix of its own whose graphics driver is Wine's null
 # driver: the kit draws the launcher's window without any display, on a
 # server as on a desktop. Paths may be written the Linux way.

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <imagehlp.h>
 #include <wincodec.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "kit/IniText.h"
@@ -153,6 +155,41 @@ int ChannelDifference(DWORD A, DWORD B) {
     return d;
 }
 
+// The program's checksum field and the checksum the system computes of it.
+std::pair<DWORD, DWORD> Checksums(const std::string& Path) {
+    DWORD header = 0, computed = 0;
+    EXPECT_EQ(MapFileAndCheckSumA(Path.c_str(), &header, &computed), CHECKSUM_SUCCESS) << Path;
+    return {header, computed};
+}
+
+// The background picture a launcher file carries, as its bitmap resource
+// stores it: the header, then the rows.
+struct TStoredPicture {
+    BITMAPINFOHEADER Header{};
+    std::string Rows;
+    // 0x00RRGGBB of a 24-bit picture's pixel, Y from the top.
+    DWORD At(int X, int Y) const {
+        const int stride = (Header.biWidth * 3 + 3) & ~3;
+        const int row = Header.biHeight > 0 ? Header.biHeight - 1 - Y : Y;
+        const auto* p = reinterpret_cast<const BYTE*>(Rows.data()) + row * stride + 3 * X;
+        return p[0] | p[1] << 8 | p[2] << 16;
+    }
+};
+
+TStoredPicture StoredPicture(const std::string& Launcher) {
+    TStoredPicture picture;
+    TUniqueModule module(LoadLibraryExA(Launcher.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    HRSRC res = module ? FindResourceA(module.get(), "BACKGROUND", RT_BITMAP) : nullptr;
+    HGLOBAL data = res ? LoadResource(module.get(), res) : nullptr;
+    const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
+    if (!bytes || SizeofResource(module.get(), res) < sizeof picture.Header)
+        throw std::runtime_error(Launcher + " carries no background picture");
+    std::memcpy(&picture.Header, bytes, sizeof picture.Header);
+    picture.Rows.assign(bytes + sizeof picture.Header,
+                        SizeofResource(module.get(), res) - sizeof picture.Header);
+    return picture;
+}
+
 // The client area of the launcher's window on the screen, once it is painted
 // (not one colour) and has stopped changing.
 std::vector<DWORD> ScreenOf(const TLauncherProcess& Launcher, RECT& Client) {
@@ -253,6 +290,13 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     t.Write("rle.bmp", Bitmap(420, 315, 8, BI_RLE8));
     t.Write("nolarge.ico", Icon({{16, 0xFF0000}, {32, 0x00FF00}}));
     t.Write("icon.txt", "hello");
+    // A signature whose certificate table does not end the file.
+    std::string damaged = ReadWholeFile(launcher);
+    const DWORD security = *reinterpret_cast<const DWORD*>(&damaged[0x3C]) + 24 + 96 + 8 * 4;
+    const DWORD table[2] = {0x400, 0x100};
+    damaged.replace(security, sizeof table, reinterpret_cast<const char*>(table), sizeof table);
+    t.Write("damaged.exe", damaged);
+    const std::string pictures = WindowsPath(KIT_PICTURES) + "\\";
     const std::string brand = "brand " + launcher + " --out " + t.Path() + "out.exe ";
     const struct {
         std::string Args;
@@ -268,9 +312,14 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
          "no Autorun_xx.ini"},
         {"brand " + t.Path() + "picture.bmp --out " + t.Path() + "out.exe --version 1.2.3.4",
          "is not a 32-bit Windows program"},
-        {brand + "--picture " + t.Path() + "picture.bmp", "is not a Windows bitmap"},
+        {brand + "--picture " + t.Path() + "picture.bmp", "is not a picture the kit reads"},
         {brand + "--picture " + t.Path() + "small.bmp",
-         "is 100 x 100 pixels; the window needs 420 x 318"},
+         "is 100 x 100 pixels; the window needs 420 x 318 (or 420 x 315"},
+        {brand + "--picture " + pictures + "small.png",
+         "small.png is 100 x 100 pixels; the window needs 420 x 318 (or 420 x 315"},
+        {brand + "--picture " + pictures + "cut.jpg", "cut.jpg: it is cut short"},
+        {"brand " + t.Path() + "damaged.exe --out " + t.Path() + "out.exe --version 1.2.3.4",
+         "damaged.exe is damaged: its certificate table does not end the file"},
         {brand + "--picture " + t.Path() + "rle.bmp",
          "is compressed, which the window cannot show"},
         {brand + "--icon " + t.Path() + "icon.txt", "is not an icon (.ico) file"},
@@ -290,6 +339,9 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
         EXPECT_NE(run.Status, 0u) << c.Args;
         EXPECT_NE((run.Out + run.Err).find(c.Message), std::string::npos) << c.Args << "\n"
                                                                           << run.Out << run.Err;
+        if (c.Args.rfind("brand", 0) == 0) {
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        }
         EXPECT_FALSE(FileExists(t.Path() + "out.exe")) << c.Args;
         EXPECT_FALSE(FolderExists(t.Path() + "out")) << c.Args;
         WIN32_FIND_DATAA fd;
@@ -343,6 +395,10 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
                       t.Path());
     ASSERT_EQ(run.Status, 0u) << run.Err;
 
+    auto [header, computed] = Checksums(branded);
+    EXPECT_EQ(header, computed);
+    EXPECT_NE(header, Checksums(WindowsPath(AUTORUN_EXE)).first);
+
     TVESKVersionInfo info(nullptr, false);
     info.SetFileName(branded);
     EXPECT_EQ(info.VersionString(), "3.4.5.6");
@@ -376,6 +432,59 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
     std::vector<DWORD> screen = ScreenOf(launcher, client);
     for (int x = 30; x < 420; x += 60)
         EXPECT_LE(ChannelDifference(screen[150 * 420 + x], bands[x / 60]), 8) << x;
+}
+
+// Pictures an image program made become the 24-bit bitmap the launcher reads
+// at start-up, as a bitmap file does.
+TEST(KitBrand, PngAndJpegPicturesBecomeTheBitmapTheLauncherReads) {
+    TempFolder t;
+    const DWORD bands[] = {0xC00000, 0x00A000, 0x0000C0, 0xC0C000, 0x00C0C0, 0xC000C0, 0x808080};
+    const DWORD foot = 0x404040;
+    const struct {
+        const char* Picture;
+        int Height;
+        int Tolerance; // JPEG keeps colours near, not exact
+        bool SeeThrough;
+    } cases[] = {{"bands.png", 318, 0, false},
+                 {"bands.jpg", 318, 10, false},
+                 {"bands315.png", 315, 0, false},
+                 {"halfclear.png", 318, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Picture);
+        const std::string picture = WindowsPath(KIT_PICTURES) + "\\" + c.Picture;
+        const std::string out = t.Path() + c.Picture + ".exe";
+        TRun run =
+            RunKit("brand " + WindowsPath(AUTORUN_EXE) + " --out " + out + " --picture " + picture,
+                   t.Path());
+        ASSERT_EQ(run.Status, 0u) << run.Err;
+        EXPECT_EQ(run.Err, c.SeeThrough ? "AutoRunKit: warning: " + picture +
+                                              " has transparent pixels: the launcher's picture "
+                                              "has none, so they are shown over black\n"
+                                        : "");
+        EXPECT_NE(run.Out.find("branded into " + out + ": picture " + picture + ".\n"),
+                  std::string::npos)
+            << run.Out;
+        auto [header, computed] = Checksums(out);
+        EXPECT_EQ(header, computed);
+
+        const TStoredPicture stored = StoredPicture(out);
+        EXPECT_EQ(stored.Header.biWidth, 420);
+        EXPECT_EQ(stored.Header.biHeight, c.Height);
+        EXPECT_EQ(stored.Header.biBitCount, 24);
+        EXPECT_EQ(stored.Header.biCompression, static_cast<DWORD>(BI_RGB));
+        ASSERT_GE(stored.Rows.size(), static_cast<size_t>(1260 * c.Height));
+        if (c.SeeThrough) { // half-transparent red over black, then opaque green
+            EXPECT_LE(ChannelDifference(stored.At(100, 150), 0x800000), c.Tolerance);
+            EXPECT_LE(ChannelDifference(stored.At(300, 150), 0x00C000), c.Tolerance);
+            continue;
+        }
+        for (int x = 30; x < 420; x += 60) {
+            EXPECT_LE(ChannelDifference(stored.At(x, 8), bands[x / 60]), c.Tolerance) << x;
+            EXPECT_LE(ChannelDifference(stored.At(x, 230), bands[x / 60]), c.Tolerance) << x;
+            EXPECT_LE(ChannelDifference(stored.At(x, 250), foot), c.Tolerance) << x;
+        }
+        EXPECT_LE(ChannelDifference(stored.At(419, c.Height - 1), foot), c.Tolerance);
+    }
 }
 
 TEST(KitBrand, AReadOnlyLauncherBrandsIntoAWritableCopy) {
