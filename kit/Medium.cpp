@@ -29,15 +29,34 @@ int LanguageRank(const std::string& Code) {
     return it == end ? 99 : static_cast<int>(it - std::begin(LauncherLanguages));
 }
 
+// A file's attributes. The A functions refuse a path past the platform's
+// limit, which a target at that limit makes below a medium that is not a
+// drive's root folder: such a path is asked for in its long form.
+DWORD Attributes(const std::string& Path) {
+    if (Path.size() < MAX_PATH)
+        return GetFileAttributesA(Path.c_str());
+    std::wstring wide(Path.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, Path.data(), static_cast<int>(Path.size()),
+                                    wide.data(), static_cast<int>(wide.size())));
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    full.resize(
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    if (full.empty())
+        return INVALID_FILE_ATTRIBUTES;
+    const std::wstring prefixed =
+        full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC" + full.substr(1) : L"\\\\?\\" + full;
+    return GetFileAttributesW(prefixed.c_str());
+}
+
 } // namespace
 
 bool FileExists(const std::string& Path) {
-    DWORD a = GetFileAttributesA(Path.c_str());
+    DWORD a = Attributes(Path);
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FolderExists(const std::string& Path) {
-    DWORD a = GetFileAttributesA(Path.c_str());
+    DWORD a = Attributes(Path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -38,6 +38,8 @@ const std::vector<TKnownKey> ButtonKeys = {{"CAPTION", TKind::Caption},
                                            {"ADMIN", TKind::Flag},
                                            {"CLOSE", TKind::Flag}};
 const char* const PackageSection = "PackageForTheWeb";
+// The button whose click should close the window, and its flag.
+const char* const ExitButton = "btnExit";
 // The labels whose texts come from the file, by section and key.
 const struct {
     const char* Label;
@@ -164,6 +166,7 @@ private:
                      const std::string& Value);
     void CheckPackages(const TFile& F);
     void CheckButtonSections(const TFile& F);
+    void CheckExitCloses(const TFile& F, const std::string& Section);
     void CheckAgainstEnglish(const TFile& F);
     void CheckWindow(const TFile& F);
     void CheckAutorunInf();
@@ -490,7 +493,25 @@ void TChecker::CheckButtonSections(const TFile& F) {
             Add(F, F.Text.LineOf(b), false,
                 "[" + b + "] has no CAPTION: the button shows its name, " + b);
         }
+        if (hasSection && SameText(b, ExitButton))
+            CheckExitCloses(F, b);
     }
+}
+
+void TChecker::CheckExitCloses(const TFile& F, const std::string& Section) {
+    const std::optional<std::string> close = ReadValue(F.Ini, Section, "CLOSE");
+    const bool on = F.Ini.ReadFlag(Section, "CLOSE", false);
+    // A value the launcher cannot read as a number has a finding of its own.
+    const bool number = on == F.Ini.ReadFlag(Section, "CLOSE", true);
+    if (close && !close->empty() && (on || !number))
+        return;
+    const std::string effect = ": its button does not close the window; ";
+    if (close)
+        Add(F, F.Text.LineOf(Section, "CLOSE"), true,
+            "CLOSE=" + *close + " in [" + Section + "]" + effect + "write CLOSE=1");
+    else
+        Add(F, F.Text.LineOf(Section), true,
+            "[" + Section + "] has no CLOSE=1" + effect + "add CLOSE=1");
 }
 
 void TChecker::CheckAgainstEnglish(const TFile& F) {

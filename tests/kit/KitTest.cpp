@@ -15,6 +15,7 @@
 
 #include "kit/IniText.h"
 #include "kit/Medium.h"
+#include "kit/MediumCheck.h"
 #include "kit/MediumWindow.h"
 #include "kit/VersionResource.h"
 #include "support/VESKVersionInfo.h"
@@ -270,6 +271,105 @@ TEST(KitCheck, FindsNothingOnTheDemoMedium) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Status, 0u);
+}
+
+// A medium with the real launcher, the demo's targets and autorun.inf, and
+// an English file of the buttons' sections with Exit's given; checked in
+// process. Answers the findings, each "line: error: text".
+std::vector<std::string> Findings(const TempFolder& T, const std::string& Exit,
+                                  const std::string& InstallPath) {
+    const std::string demo = WindowsPath(DEMO_MEDIUM) + "\\";
+    for (const char* file : {"AutoRun.exe", "autorun.inf", "Setup\\Setup.exe"})
+        T.Write(std::string("medium\\") + file, ReadWholeFile(demo + file));
+    T.Write(
+        "medium\\Autorun\\Autorun_en.ini",
+        "[btnInstall]\r\nCAPTION=Install\r\nPATH=" + InstallPath +
+            "\r\n[btnViewSystemRequirements]\r\nCAPTION=Requirements\r\nPATH=Setup\\Setup.exe\r\n"
+            "[btnViewDocumentation]\r\nCAPTION=Documentation\r\nPATH=http://example.com/\r\n"
+            "[btnExit]\r\nCAPTION=Exit\r\n" +
+            Exit);
+    std::vector<std::string> findings;
+    for (const TFinding& f : CheckMedium(TMediumFolder(T.Path() + "medium")))
+        findings.push_back(std::to_string(f.Line) + (f.Error ? ": error: " : ": warning: ") +
+                           f.Text);
+    return findings;
+}
+
+// The check in process, as the kit runs it: the launcher's classes and an
+// application object.
+class KitCheckInProcess : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterLayoutClasses();
+        App = new TApplication;
+    }
+    static void TearDownTestSuite() {
+        delete App;
+        App = nullptr;
+    }
+    static inline TApplication* App = nullptr;
+};
+
+TEST_F(KitCheckInProcess, AnExitButtonThatDoesNotCloseTheWindowIsReportedOnItsLine) {
+    const char* const open = ": its button does not close the window; ";
+    const struct {
+        std::string Exit;
+        std::vector<std::string> Findings;
+    } cases[] = {
+        {"CLOSE=1\r\n", {}},
+        {"CLOSE=2\r\n", {}},
+        {"", {"10: error: [btnExit] has no CLOSE=1" + std::string(open) + "add CLOSE=1"}},
+        {"CLOSE=0\r\n", {"12: error: CLOSE=0 in [btnExit]" + std::string(open) + "write CLOSE=1"}},
+        {"CLOSE=\r\n", {"12: error: CLOSE= in [btnExit]" + std::string(open) + "write CLOSE=1"}},
+        // Its own finding says what the launcher reads.
+        {"CLOSE=true\r\n",
+         {"12: error: CLOSE=true is not a whole number: the launcher reads it as 0, so the "
+          "launcher stays open after the click; write CLOSE=1 (or CLOSE=0)"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder t;
+        EXPECT_EQ(Findings(t, c.Exit, "Setup\\Setup.exe"), c.Findings) << c.Exit;
+    }
+}
+
+// A file below the folder by a path longer than the platform's limit, which
+// only the long form of a path reaches.
+void WriteFarFile(const std::string& Folder, const std::string& Relative) {
+    std::wstring path = L"\\\\?\\" + std::wstring(Folder.begin(), Folder.end());
+    for (size_t start = 0, slash; (slash = Relative.find('\\', start)) != std::string::npos;
+         start = slash + 1)
+        CreateDirectoryW((path + std::wstring(Relative.begin(), Relative.begin() + slash)).c_str(),
+                         nullptr);
+    path += std::wstring(Relative.begin(), Relative.end());
+    TUniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file) << Relative.size();
+}
+
+// From a drive's root folder, "E:\" and 256 characters make the 259 the
+// platform allows; the medium checked lies deeper.
+TEST_F(KitCheckInProcess, APathAtThePathLimitIsFoundAndOnePastIsRefused) {
+    const std::string limit = "Setup\\" + std::string(246, 'a') + ".exe";
+    const std::string past = "Setup\\" + std::string(247, 'a') + ".exe";
+    ASSERT_EQ(limit.size(), 256u);
+    const struct {
+        std::string Path;
+        bool Exists;
+        std::vector<std::string> Findings;
+    } cases[] = {
+        {limit, true, {}},
+        {limit, false, {"3: error: PATH=" + limit + ": no such file on the medium"}},
+        {past,
+         true,
+         {"3: error: PATH names a target of 257 characters: with the launcher's folder in front "
+          "it passes the platform's limit of 259 even from a drive's root folder"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder t;
+        if (c.Exists)
+            WriteFarFile(t.MakeFolder("medium") + "\\", c.Path);
+        EXPECT_EQ(Findings(t, "CLOSE=1\r\n", c.Path), c.Findings) << c.Path.size() << c.Exists;
+    }
 }
 
 // Bad input: one clear message, a failure status, no crash and no file written.
