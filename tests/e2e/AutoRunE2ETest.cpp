@@ -5,8 +5,12 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "tests/common/LauncherProcess.h"
 
@@ -22,6 +26,22 @@ BOOL CALLBACK CollectChild(HWND Wnd, LPARAM Param) {
     reinterpret_cast<std::multimap<std::string, std::string>*>(Param)->emplace(WindowClass(Wnd),
                                                                                WindowText(Wnd));
     return TRUE;
+}
+
+// The file names of the modules a process has loaded, in small letters.
+std::set<std::string> LoadedModules(DWORD Pid) {
+    std::set<std::string> names;
+    TUniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, Pid));
+    MODULEENTRY32 module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = snapshot && Module32First(snapshot.get(), &module); more;
+         more = Module32Next(snapshot.get(), &module)) {
+        std::string name = module.szModule;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        names.insert(name);
+    }
+    return names;
 }
 
 class Launcher : public TLauncherProcess {
@@ -85,6 +105,11 @@ TEST(AutoRunEndToEnd, ShowsTheProductOfTheLocalesLanguage) {
     GetClientRect(wnd, &client);
     EXPECT_EQ(client.right, 420);
     EXPECT_EQ(client.bottom, 318);
+    // Its background is a bitmap: the imaging component that decodes other
+    // pictures stays out of its process.
+    const std::set<std::string> modules = LoadedModules(app.ProcessId());
+    EXPECT_TRUE(modules.count("user32.dll"));
+    EXPECT_FALSE(modules.count("windowscodecs.dll"));
     EXPECT_TRUE(app.CloseAndWait(wnd));
     EXPECT_EQ(app.ExitCode(), 0u);
 }
