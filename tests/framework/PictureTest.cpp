@@ -14,6 +14,7 @@
 #include "core/Platform.h"
 #include "framework/ExtCtrls.h"
 #include "framework/FrameworkClasses.h"
+#include "framework/ImageCodec.h"
 #include "framework/Jpeg.h"
 #include "framework/Layout.h"
 #include "tests/common/TestSupport.h"
@@ -121,10 +122,16 @@ TEST(PictureLoader, PicksTheClassByTheFilesExtensionAndDrawsThePicture) {
         }
     }
     TPicture picture;
-    for (const char* name : {"halves.png", "halves"}) {
-        const std::string message = MessageOf([&] { picture.LoadFromFile(Beside(name)); });
-        EXPECT_NE(message.find(Beside(name)), std::string::npos) << message;
-        EXPECT_NE(message.find("no picture class is registered for"), std::string::npos) << message;
+    const std::pair<std::string, const char*> unknown[] = {
+        {Beside("halves.png"), ".png files"},
+        {Beside("halves"), "files without an extension"},
+        {"halves", "files without an extension"}};
+    for (const auto& [name, what] : unknown) {
+        const std::string message = MessageOf([&] { picture.LoadFromFile(name); });
+        EXPECT_NE(message.find("Cannot read the picture " + name +
+                               ": no picture class is registered for " + what),
+                  std::string::npos)
+            << message;
     }
     EXPECT_TRUE(picture.Empty());
 }
@@ -220,6 +227,11 @@ TEST(JPEGImage, BrokenFilesAreClearErrorsNamingTheFileAndThePictureStays) {
         EXPECT_NE(message.find(c.Message), std::string::npos) << message;
         EXPECT_TRUE(Is<TBitmap>(picture));
     }
+    // The platform's decoder gives the size of other formats.
+    EXPECT_NE(MessageOf([] {
+                  DecodePicture(ReadWholeFile(Beside("wide.png")), "wide.png");
+              }).find("wide.png: it is 4097 x 4096 pixels, more than the 4096 x 4096"),
+              std::string::npos);
     TPicture picture;
     const std::string missing = t.Path() + "missing.jpg";
     EXPECT_NE(MessageOf([&] { picture.LoadFromFile(missing); }).find("cannot read " + missing),
@@ -253,11 +265,18 @@ TEST(Image, ShowsThePicturesALayoutNamesByResourceAndByFile) {
                           Beside("halves.bmp") +
                           "'\n"
                           "  end\n"
+                          "  object imgPalette: TImage\n"
+                          "    Width = 100\n"
+                          "    Height = 30\n"
+                          "    Stretch = True\n"
+                          "    Picture.FileName = 'halves8.bmp'\n"
+                          "  end\n"
                           "end\n");
     const struct {
         const char* Name;
         int Width, Height;
-    } images[] = {{"imgJpeg", 128, 24}, {"imgFile", 64, 48}, {"imgBitmap", 32, 96}};
+    } images[] = {
+        {"imgJpeg", 128, 24}, {"imgFile", 64, 48}, {"imgBitmap", 32, 96}, {"imgPalette", 100, 30}};
     for (const auto& i : images) {
         SCOPED_TRACE(i.Name);
         auto* image = dynamic_cast<TImage*>(root.FindComponent(i.Name));

@@ -418,6 +418,8 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
         {brand + "--picture " + pictures + "small.png",
          "small.png is 100 x 100 pixels; the window needs 420 x 318 (or 420 x 315"},
         {brand + "--picture " + pictures + "cut.jpg", "cut.jpg: it is cut short"},
+        {brand + "--picture " + pictures + "short.png",
+         "short.png is 420 x 317 pixels; the window needs 420 x 318 (or 420 x 315"},
         {"brand " + t.Path() + "damaged.exe --out " + t.Path() + "out.exe --version 1.2.3.4",
          "damaged.exe is damaged: its certificate table does not end the file"},
         {brand + "--picture " + t.Path() + "rle.bmp",
