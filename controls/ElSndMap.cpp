@@ -102,7 +102,7 @@ bool IsFile(const std::string& Path) {
 }
 
 std::string ProgramName() {
-    std::string path = ExecutablePath();
+    std::string path = ToAnsi(ExecutablePath());
     path.erase(0, path.find_last_of('\\') + 1);
     return path.substr(0, path.find_last_of('.'));
 }

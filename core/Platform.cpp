@@ -1,15 +1,16 @@
 #include "core/Platform.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "core/Exception.h"
 #include "core/Handles.h"
 
-std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
+std::wstring ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0)
             return {};
         if (length < path.size()) { // a full buffer means the path may have been cut
@@ -20,6 +21,35 @@ std::string ExecutablePath() {
             return {};
         path.resize(path.size() * 2);
     }
+}
+
+std::wstring ToWide(const std::string& Text, UINT CodePage) {
+    const int size = static_cast<int>(Text.size());
+    std::wstring wide(std::max(MultiByteToWideChar(CodePage, 0, Text.data(), size, nullptr, 0), 0),
+                      L'\0');
+    MultiByteToWideChar(CodePage, 0, Text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+std::string ToAnsi(const std::wstring& Text, UINT CodePage) {
+    const int size = static_cast<int>(Text.size());
+    std::string text(
+        std::max(WideCharToMultiByte(CodePage, 0, Text.data(), size, nullptr, 0, nullptr, nullptr),
+                 0),
+        '\0');
+    WideCharToMultiByte(CodePage, 0, Text.data(), size, text.data(), static_cast<int>(text.size()),
+                        nullptr, nullptr);
+    return text;
+}
+
+UINT LanguageCodePage(const std::string& Name) {
+    // An empty name is the platform's invariant locale, no language.
+    if (Name.empty())
+        return 0;
+    wchar_t codePage[8];
+    if (!GetLocaleInfoEx(ToWide(Name).c_str(), LOCALE_IDEFAULTANSICODEPAGE, codePage, 8))
+        return 0;
+    return static_cast<UINT>(wcstoul(codePage, nullptr, 10));
 }
 
 void RestrictDllSearch() {

@@ -6,8 +6,19 @@
 
 #include <string>
 
-// The full path of the running executable; empty when it cannot be had.
-std::string ExecutablePath();
+// The full path of the running executable, in wide characters: a folder of
+// any name keeps its name, which the 8-bit path would not outside the
+// system's code page. Empty when it cannot be had.
+std::wstring ExecutablePath();
+
+// Text in CodePage (the system's by default) as wide characters, and back.
+std::wstring ToWide(const std::string& Text, UINT CodePage = CP_ACP);
+std::string ToAnsi(const std::wstring& Text, UINT CodePage = CP_ACP);
+
+// The 8-bit code page a language writes in, the language named as the
+// platform names locales ("ru", "pt-BR"); 0 when it has none (it writes in
+// Unicode only) or the name is no language the system knows.
+UINT LanguageCodePage(const std::string& Name);
 
 // Makes every later DLL load of the process, the system's own delayed ones
 // included, search the system folder only: never the program's folder (a

@@ -5,24 +5,28 @@
 #include "core/Component.h"
 #include "core/Platform.h"
 
-int TStringList::Add(const std::string& S) {
-    FStrings.push_back(S);
-    return Count() - 1;
+namespace {
+bool SameIgnoringCase(const std::string& A, const std::string& B) {
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(),
+                          static_cast<int>(A.size()), B.data(),
+                          static_cast<int>(B.size())) == CSTR_EQUAL;
 }
+bool SameIgnoringCase(const std::wstring& A, const std::wstring& B) {
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(),
+                          static_cast<int>(A.size()), B.data(),
+                          static_cast<int>(B.size())) == CSTR_EQUAL;
+}
+} // namespace
 
-int TStringList::IndexOf(const std::string& S) const {
-    for (int i = 0; i < Count(); ++i) {
-        const std::string& item = FStrings[i];
-        bool equal = FCaseSensitive
-                         ? item == S
-                         : CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, item.data(),
-                                          static_cast<int>(item.size()), S.data(),
-                                          static_cast<int>(S.size())) == CSTR_EQUAL;
-        if (equal)
+template <class S> int TBasicStringList<S>::IndexOf(const S& Item) const {
+    for (int i = 0; i < Count(); ++i)
+        if (FCaseSensitive ? FStrings[i] == Item : SameIgnoringCase(FStrings[i], Item))
             return i;
-    }
     return -1;
 }
+
+template class TBasicStringList<std::string>;
+template class TBasicStringList<std::wstring>;
 
 TThread::TThread() {
     FHandle.reset(CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr));

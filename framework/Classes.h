@@ -8,26 +8,34 @@
 
 #include "core/Handles.h"
 
-class TStringList {
+// A list of strings of 8-bit (std::string) or wide (std::wstring) characters.
+template <class S> class TBasicStringList {
 public:
     // Lookups ignore case unless CaseSensitive is set; the list keeps its
     // order and its duplicates.
-    explicit TStringList(bool CaseSensitive = false) : FCaseSensitive(CaseSensitive) {}
+    explicit TBasicStringList(bool CaseSensitive = false) : FCaseSensitive(CaseSensitive) {}
 
-    int Add(const std::string& S);
+    int Add(const S& Item) {
+        FStrings.push_back(Item);
+        return Count() - 1;
+    }
     void Clear() { FStrings.clear(); }
     int Count() const { return static_cast<int>(FStrings.size()); }
-    const std::string& Strings(int Index) const { return FStrings.at(Index); }
-    // Index of the first entry equal to S, or -1. Without case sensitivity two
-    // entries are equal when the platform's comparison in the user's locale,
-    // ignoring case, says so.
-    int IndexOf(const std::string& S) const;
+    const S& Strings(int Index) const { return FStrings.at(Index); }
+    // Index of the first entry equal to Item, or -1. Without case sensitivity
+    // two entries are equal when the platform's comparison in the user's
+    // locale, ignoring case, says so.
+    int IndexOf(const S& Item) const;
     bool CaseSensitive() const { return FCaseSensitive; }
 
 private:
-    std::vector<std::string> FStrings;
+    std::vector<S> FStrings;
     bool FCaseSensitive;
 };
+
+using TStringList = TBasicStringList<std::string>;
+// File paths, which keep characters of any script.
+using TWideStringList = TBasicStringList<std::wstring>;
 
 // A thread of its own. The platform thread is made suspended; a derived class
 // calls Start at the end of its constructor, once its object is complete, and

@@ -2,20 +2,20 @@
 
 #include <windows.h>
 
-void ShowMessageDlg(const std::string& Msg, TMsgDlgType DlgType) {
-    const char* title = "Information";
+void ShowMessageDlg(const std::wstring& Msg, TMsgDlgType DlgType) {
+    const wchar_t* title = L"Information";
     UINT icon = MB_ICONINFORMATION;
     switch (DlgType) {
     case TMsgDlgType::mtWarning:
-        title = "Warning";
+        title = L"Warning";
         icon = MB_ICONWARNING;
         break;
     case TMsgDlgType::mtError:
-        title = "Error";
+        title = L"Error";
         icon = MB_ICONERROR;
         break;
     case TMsgDlgType::mtConfirmation:
-        title = "Confirm";
+        title = L"Confirm";
         icon = MB_ICONQUESTION;
         break;
     case TMsgDlgType::mtInformation:
@@ -23,5 +23,5 @@ void ShowMessageDlg(const std::string& Msg, TMsgDlgType DlgType) {
     }
     // Without an owner the box is centred on the screen; task-modal keeps the
     // application's windows from taking input meanwhile.
-    MessageBoxA(nullptr, Msg.c_str(), title, MB_OK | icon | MB_TASKMODAL);
+    MessageBoxW(nullptr, Msg.c_str(), title, MB_OK | icon | MB_TASKMODAL);
 }

@@ -30,6 +30,14 @@ TColor LayoutColor(const TLayoutValue& Value) {
     return IdentToEnum<TColor>(Value, colors);
 }
 
+BYTE CodePageCharset(UINT CodePage) {
+    CHARSETINFO info{};
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(CodePage)), &info,
+                              TCI_SRCCODEPAGE))
+        return DEFAULT_CHARSET;
+    return static_cast<BYTE>(info.ciCharset);
+}
+
 void TFont::SetName(const std::string& Value) {
     if (Value != FName) {
         FName = Value;

@@ -37,6 +37,11 @@ template <class T, auto Set> constexpr TLayoutProperty<T> ColorProperty(const ch
             [](T& Target, const TLayoutValue& V) { std::invoke(Set, Target, LayoutColor(V)); }};
 }
 
+// The character set of fonts that draw the 8-bit texts of CodePage: the
+// platform converts a text drawn in a font by the font's character set.
+// DEFAULT_CHARSET (the system's code page) for a code page without one.
+BYTE CodePageCharset(UINT CodePage);
+
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 class TFont {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cwchar>
 
 #include "core/Exception.h"
 #include "core/Platform.h"
@@ -13,13 +15,13 @@ constexpr DWORD ValueBufferSize = 2048;
 // The reader answers a list of names as zero-terminated strings one after
 // the other; a full buffer is asked again with twice the room.
 template <class Read> std::vector<std::string> ReadNameList(Read ReadInto) {
-    std::vector<char> buffer(4096);
+    std::vector<wchar_t> buffer(4096);
     DWORD n;
     while ((n = ReadInto(buffer.data(), static_cast<DWORD>(buffer.size()))) >= buffer.size() - 2)
         buffer.resize(buffer.size() * 2);
     std::vector<std::string> names;
-    for (const char* p = buffer.data(); p < buffer.data() + n && *p; p += names.back().size() + 1)
-        names.emplace_back(p);
+    for (const wchar_t* p = buffer.data(); p < buffer.data() + n && *p; p += wcslen(p) + 1)
+        names.push_back(ToAnsi(p));
     return names;
 }
 
@@ -73,12 +75,25 @@ bool TryStrToInt(const std::string& S, int& Value) {
     return true;
 }
 
+TIniFile::TIniFile(const std::string& FileName) : FFileName(ToWide(FileName)) {}
+
 std::string TIniFile::ReadText(const std::string& Section, const std::string& Ident,
                                const std::string& Default) const {
-    char buffer[ValueBufferSize];
-    DWORD n = GetPrivateProfileStringA(Section.c_str(), Ident.c_str(), Default.c_str(), buffer,
-                                       ValueBufferSize, FFileName.c_str());
-    return std::string(buffer, n < ValueBufferSize ? n : ValueBufferSize - 1);
+    // A value ends at its line's end, so this can only be the default: the
+    // key is missing. The caller's default then comes back as it was given.
+    static const wchar_t Missing[] = L"\n";
+    wchar_t buffer[ValueBufferSize];
+    const DWORD n = GetPrivateProfileStringW(ToWide(Section).c_str(), ToWide(Ident).c_str(),
+                                             Missing, buffer, ValueBufferSize, FFileName.c_str());
+    if (n == 1 && buffer[0] == L'\n')
+        return Default;
+    // The reader decodes an 8-bit file in the system's code page: encoded
+    // again in it, the text is the file's own bytes, as the 8-bit reader
+    // gives them.
+    std::string value = ToAnsi(std::wstring(buffer, std::min<DWORD>(n, ValueBufferSize - 1)));
+    if (value.size() >= ValueBufferSize)
+        value.resize(ValueBufferSize - 1);
+    return value;
 }
 
 bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bool Default) const {
@@ -90,21 +105,23 @@ bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bo
 }
 
 std::vector<std::string> TIniFile::ReadSections() const {
-    return ReadNameList([this](char* Buffer, DWORD Size) {
-        return GetPrivateProfileSectionNamesA(Buffer, Size, FFileName.c_str());
+    return ReadNameList([this](wchar_t* Buffer, DWORD Size) {
+        return GetPrivateProfileSectionNamesW(Buffer, Size, FFileName.c_str());
     });
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
-    return ReadNameList([&](char* Buffer, DWORD Size) {
-        return GetPrivateProfileStringA(Section.c_str(), nullptr, "", Buffer, Size,
+    const std::wstring section = ToWide(Section);
+    return ReadNameList([&](wchar_t* Buffer, DWORD Size) {
+        return GetPrivateProfileStringW(section.c_str(), nullptr, L"", Buffer, Size,
                                         FFileName.c_str());
     });
 }
 
 void TIniFile::WriteText(const std::string& Section, const std::string& Ident,
                          const std::string& Value) {
-    if (!WritePrivateProfileStringA(Section.c_str(), Ident.c_str(), Value.c_str(),
-                                    FFileName.c_str()))
-        throw Exception("Cannot write " + FFileName + ": " + SysErrorMessage(GetLastError()));
+    if (!WritePrivateProfileStringW(ToWide(Section).c_str(), ToWide(Ident).c_str(),
+                                    ToWide(Value).c_str(), FFileName.c_str()))
+        throw Exception("Cannot write " + ToAnsi(FFileName) + ": " +
+                        SysErrorMessage(GetLastError()));
 }

@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+// Its texts are the file's own 8-bit text, whatever the system's code page
+// for the path: the path is handled in wide characters, so the file is found
+// in a folder of any name, and each text comes back as the 8-bit reader
+// would give it.
 class TIniFile {
 public:
     // Making the object does not touch the file: every read goes to the file on disk.
-    explicit TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+    explicit TIniFile(std::wstring FileName) : FFileName(std::move(FileName)) {}
+    // A path in the system's code page.
+    explicit TIniFile(const std::string& FileName);
 
-    const std::string& FileName() const { return FFileName; }
+    const std::wstring& FileName() const { return FFileName; }
 
     // The value of Ident in Section, at most 2047 characters, or Default when
     // the file, the section or the key does not exist. A key present with
@@ -28,7 +34,7 @@ public:
     void WriteText(const std::string& Section, const std::string& Ident, const std::string& Value);
 
 private:
-    std::string FFileName;
+    std::wstring FFileName;
 };
 
 // Converts text to a 32-bit signed integer: leading blanks, an optional sign,

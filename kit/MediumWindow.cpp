@@ -14,7 +14,7 @@ TLauncherResources::TLauncherResources(const std::string& LauncherFile) {
         throw Exception(LauncherFile +
                         " cannot be read as a program file: " + SysErrorMessage(GetLastError()));
     SetResourceInstance(FModule.get());
-    FVersionFile = LauncherFile;
+    FVersionFile = ToWide(LauncherFile);
 }
 
 TLauncherResources::~TLauncherResources() {
@@ -33,7 +33,7 @@ TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::str
         }
     });
     try {
-        Application->CreateForm(frmAutoRun, ConfigFile, Resources.VersionFile());
+        Application->CreateForm(frmAutoRun, ToWide(ConfigFile), Resources.VersionFile());
         FForm = frmAutoRun;
         ThrowFailures();
     } catch (...) {

@@ -28,11 +28,11 @@ public:
     TLauncherResources& operator=(const TLauncherResources&) = delete;
 
     // The file whose version the window shows.
-    const std::string& VersionFile() const { return FVersionFile; }
+    const std::wstring& VersionFile() const { return FVersionFile; }
 
 private:
     TUniqueModule FModule;
-    std::string FVersionFile;
+    std::wstring FVersionFile;
 };
 
 class TMediumWindow {

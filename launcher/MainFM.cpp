@@ -4,6 +4,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/Platform.h"
 #include "framework/Dialogs.h"
 #include "framework/Layout.h"
@@ -16,37 +19,46 @@ TfrmAutoRun* frmAutoRun = nullptr;
 namespace {
 const char* const DefaultNoAdminMessage =
     "Administrator rights are required to install this product.";
-const char* const ConfigLanguages[] = {"de", "fr", "it", "en", "pt", "es"};
-
 // The shell, and the libraries it brings with it, would cost every start-up
 // tens of milliseconds: it is loaded from the system folder at the first start
 // of a target. nullptr when it cannot be had.
-using TShellExecuteEx = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
+using TShellExecuteEx = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
 TShellExecuteEx ShellExecuteEntry() {
     static const TShellExecuteEx entry = [] {
         TShellExecuteEx f = nullptr;
         if (HMODULE shell = LoadSystemLibrary("shell32.dll"))
-            ResolveEntry(shell, "ShellExecuteExA", f);
+            ResolveEntry(shell, "ShellExecuteExW", f);
         return f;
     }();
     return entry;
 }
 
 // Names the start of a target too long to open: the first characters that
-// fit a line, whole characters of a multi-byte code page.
-std::string TargetTooLongMessage(const std::string& Path) {
-    constexpr size_t Shown = 80;
-    const char* end = Path.c_str();
-    while (*end && static_cast<size_t>(CharNextA(end) - Path.c_str()) <= Shown)
-        end = CharNextA(end);
-    return "This target cannot be opened: its path has " + std::to_string(Path.size()) +
-           " characters, more than the " + std::to_string(MAX_PATH - 1) +
-           " that a file path may have.\r\n\r\n" + std::string(Path.c_str(), end) + "...";
+// fit a line, never half of a character written as two.
+std::wstring TargetTooLongMessage(const std::wstring& Path) {
+    size_t shown = std::min<size_t>(Path.size(), 80);
+    if (shown < Path.size() && IS_HIGH_SURROGATE(Path[shown - 1]))
+        --shown;
+    return L"This target cannot be opened: its path has " + std::to_wstring(Path.size()) +
+           L" characters, more than the " + std::to_wstring(MAX_PATH - 1) +
+           L" that a file path may have.\r\n\r\n" + Path.substr(0, shown) + L"...";
 }
 
-bool FileExists(const std::string& Path) {
-    DWORD attributes = GetFileAttributesA(Path.c_str());
+bool FileExists(const std::wstring& Path) {
+    DWORD attributes = GetFileAttributesW(Path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// One item of the user's locale as the platform gives it, or empty.
+std::string UserLocaleInfo(LCTYPE Item) {
+    char buffer[16] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, Item, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool SameText(std::wstring_view A, std::wstring_view B) {
+    return CompareStringOrdinal(A.data(), static_cast<int>(A.size()), B.data(),
+                                static_cast<int>(B.size()), TRUE) == CSTR_EQUAL;
 }
 } // namespace
 
@@ -71,38 +83,47 @@ std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
     return result;
 }
 
-std::string ExecutableFolder() {
-    const std::string path = ExecutablePath();
-    size_t slash = path.find_last_of("\\:");
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    if (folder.empty() || folder.back() != '\\')
-        folder += '\\';
+std::wstring ExecutableFolder() {
+    const std::wstring path = ExecutablePath();
+    size_t slash = path.find_last_of(L"\\:");
+    std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    if (folder.empty() || folder.back() != L'\\')
+        folder += L'\\';
     return folder;
 }
 
-std::string UserLanguageAbbreviation() {
-    char buffer[1025] = {};
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, buffer, sizeof buffer);
-    return buffer;
+TUserLocale UserLocale() {
+    return {UserLocaleInfo(LOCALE_SISO639LANGNAME), UserLocaleInfo(LOCALE_SISO3166CTRYNAME)};
 }
 
-std::string ChooseConfigFile(const std::string& LanguageAbbreviation,
-                             const std::string& ExeFolder) {
-    std::string code = LanguageAbbreviation.substr(0, 2);
-    for (char& c : code)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    const std::string english = ExeFolder + "Autorun\\Autorun_en.ini";
-    for (const char* language : ConfigLanguages) {
-        if (code != language)
-            continue;
-        std::string candidate = ExeFolder + "Autorun\\Autorun_" + code + ".ini";
-        return FileExists(candidate) ? candidate : english;
+std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& ExeFolder) {
+    const std::wstring stem = ExeFolder + L"Autorun\\Autorun_";
+    if (!Locale.Language.empty()) {
+        const std::wstring language = ToWide(Locale.Language);
+        if (!Locale.Region.empty()) {
+            std::wstring regional = stem + language + L"-" + ToWide(Locale.Region) + L".ini";
+            if (FileExists(regional))
+                return regional;
+        }
+        std::wstring own = stem + language + L".ini";
+        if (FileExists(own))
+            return own;
     }
-    return english;
+    return stem + L"en.ini";
 }
 
-TfrmAutoRun::TfrmAutoRun(TComponent* AOwner, std::string ConfigFile, std::string VersionFile)
+std::string ConfigFileLanguage(const std::wstring& Path) {
+    constexpr std::wstring_view Prefix = L"Autorun_", Extension = L".ini";
+    const std::wstring_view name = std::wstring_view(Path).substr(Path.find_last_of(L"\\/:") + 1);
+    if (name.size() <= Prefix.size() + Extension.size() ||
+        !SameText(name.substr(0, Prefix.size()), Prefix) ||
+        !SameText(name.substr(name.size() - Extension.size()), Extension))
+        return {};
+    return ToAnsi(
+        std::wstring(name.substr(Prefix.size(), name.size() - Prefix.size() - Extension.size())));
+}
+
+TfrmAutoRun::TfrmAutoRun(TComponent* AOwner, std::wstring ConfigFile, std::wstring VersionFile)
     : TForm(AOwner), FConfigFile(std::move(ConfigFile)), FVersionFile(std::move(VersionFile)) {
     PublishField("pnlBody", pnlBody);
     PublishField("imgBackground", imgBackground);
@@ -122,9 +143,14 @@ TfrmAutoRun::TfrmAutoRun(TComponent* AOwner, std::string ConfigFile, std::string
 }
 
 void TfrmAutoRun::FormCreate(TObject*) {
-    FIniFile = std::make_unique<TIniFile>(
-        FConfigFile.empty() ? ChooseConfigFile(UserLanguageAbbreviation(), ExecutableFolder())
-                            : FConfigFile);
+    std::wstring file =
+        FConfigFile.empty() ? ChooseConfigFile(UserLocale(), ExecutableFolder()) : FConfigFile;
+    // The file's texts are 8-bit text in the code page of its language, which
+    // the fonts' character set makes the platform draw them in, whatever the
+    // system's code page.
+    FCodePage = LanguageCodePage(ConfigFileLanguage(file));
+    SetTextCharset(CodePageCharset(FCodePage));
+    FIniFile = std::make_unique<TIniFile>(std::move(file));
     FNoAdminMessage = FIniFile->ReadText("ADMIN_MSG", "NOADMIN", DefaultNoAdminMessage);
     LoadTexts(*FIniFile);
     LoadWebPackages();
@@ -153,34 +179,35 @@ void TfrmAutoRun::btnInstallClick(TObject* Sender) {
 void TfrmAutoRun::ButtonClick(TObject* Sender) {
     const std::string section = static_cast<TComponent*>(Sender)->Name();
     HCURSOR cursor = GetCursor();
-    std::string path = FIniFile->ReadText(section, "PATH", "");
+    const std::string path = FIniFile->ReadText(section, "PATH", "");
     if (!path.empty()) {
-        path = ResolvePath(path);
+        const std::wstring target = ResolvePath(path);
         bool needsAdmin = FIniFile->ReadFlag(section, "ADMIN", false);
-        LaunchTarget(path, needsAdmin);
+        LaunchTarget(target, needsAdmin);
     }
     ::SetCursor(cursor);
     if (FIniFile->ReadFlag(section, "CLOSE", false))
         Close();
 }
 
-void TfrmAutoRun::LaunchTarget(const std::string& Path, bool NeedsAdmin) {
+void TfrmAutoRun::LaunchTarget(const std::wstring& Path, bool NeedsAdmin) {
     // No shell opens a file path longer than the platform allows, and Wine's
     // crashes inside the launcher on one of about a thousand characters: such
-    // a target is refused here, as the administrator gate refuses a start.
-    if (!IsWebAddress(Path) && Path.size() >= MAX_PATH) {
+    // a target is refused here, as the administrator gate refuses a start. A
+    // web address is given on unchanged, so it begins with its scheme.
+    if (Path.compare(0, 7, L"http://") != 0 && Path.size() >= MAX_PATH) {
         ShowMessageDlg(TargetTooLongMessage(Path), TMsgDlgType::mtError);
         return;
     }
     if (NeedsAdmin && IsWinNT() && !IsAdmin(true)) {
-        ShowMessageDlg(FNoAdminMessage, TMsgDlgType::mtInformation);
+        ShowMessageDlg(ToWide(FNoAdminMessage, FCodePage), TMsgDlgType::mtInformation);
         return;
     }
     ShellOpen(Path);
 }
 
-void TfrmAutoRun::ShellOpen(const std::string& Path) {
-    SHELLEXECUTEINFOA info{};
+void TfrmAutoRun::ShellOpen(const std::wstring& Path) {
+    SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS; // the shell's own error boxes stay on
     info.hwnd = Handle();
@@ -194,7 +221,7 @@ void TfrmAutoRun::ShellOpen(const std::string& Path) {
     TrackProcess(info.lpFile, TUniqueHandle(info.hProcess));
 }
 
-void TfrmAutoRun::TrackProcess(const std::string& Path, TUniqueHandle Process) {
+void TfrmAutoRun::TrackProcess(const std::wstring& Path, TUniqueHandle Process) {
     if (!FHasWebPackages || FWebPackages->IndexOf(Path) < 0)
         return; // nothing will wait on it: the handle closes here
     FWaiters.push_back(std::make_unique<TProcessWaiter>(std::move(Process), Handle()));
@@ -263,12 +290,24 @@ bool TfrmAutoRun::IsWebAddress(const std::string& Path) const {
     return TStringManips::StartsWith(Path, "http://");
 }
 
-std::string TfrmAutoRun::ResolvePath(const std::string& Path) const {
-    return IsWebAddress(Path) ? Path : ExecutableFolder() + Path;
+std::wstring TfrmAutoRun::ResolvePath(const std::string& Path) const {
+    // Converted once, from the code page the file is written in, where it
+    // meets the wide path.
+    const std::wstring target = ToWide(Path, FCodePage);
+    return IsWebAddress(Path) ? target : ExecutableFolder() + target;
+}
+
+void TfrmAutoRun::SetTextCharset(BYTE Charset) {
+    // The window's font first: the controls that follow it take it on, and
+    // then find theirs unchanged.
+    Font().SetCharset(Charset);
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i)))
+            control->Font().SetCharset(Charset);
 }
 
 void TfrmAutoRun::LoadWebPackages() {
-    FWebPackages = std::make_unique<TStringList>();
+    FWebPackages = std::make_unique<TWideStringList>();
     for (int n = 1;; ++n) {
         std::string path = FIniFile->ReadText("PackageForTheWeb", "PATH" + std::to_string(n), "");
         if (path.empty())

@@ -31,8 +31,8 @@ public:
     // language; without a VersionFile it shows the running program's version.
     // The publisher's kit names both to show a medium's window in any of its
     // languages, whatever the system's locale.
-    explicit TfrmAutoRun(TComponent* AOwner, std::string ConfigFile = {},
-                         std::string VersionFile = {});
+    explicit TfrmAutoRun(TComponent* AOwner, std::wstring ConfigFile = {},
+                         std::wstring VersionFile = {});
 
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
@@ -44,7 +44,10 @@ public:
 
     const std::string& NoAdminMessage() const { return FNoAdminMessage; }
     const TIniFile* IniFile() const { return FIniFile.get(); }
-    const TStringList* WebPackages() const { return FWebPackages.get(); }
+    const TWideStringList* WebPackages() const { return FWebPackages.get(); }
+    // The code page of the configuration file's language, which its texts
+    // are written in; 0 for the system's.
+    UINT CodePage() const { return FCodePage; }
     int RunningPackages() const { return FRunningPackages; }
 
     void WndProc(TMessage& Message) override;
@@ -60,19 +63,22 @@ private:
     // What every button does: its configuration section says it.
     void ButtonClick(TObject* Sender);
     bool IsWebAddress(const std::string& Path) const;
-    std::string ResolvePath(const std::string& Path) const;
-    void LaunchTarget(const std::string& Path, bool NeedsAdmin);
-    void ShellOpen(const std::string& Path);
-    void TrackProcess(const std::string& Path, TUniqueHandle Process);
+    std::wstring ResolvePath(const std::string& Path) const;
+    void LaunchTarget(const std::wstring& Path, bool NeedsAdmin);
+    void ShellOpen(const std::wstring& Path);
+    void TrackProcess(const std::wstring& Path, TUniqueHandle Process);
+    // Every font of the window takes the character set.
+    void SetTextCharset(BYTE Charset);
     void LoadWebPackages();
     void WMProcessEnded(TMessage& Message);
 
-    std::string FConfigFile;
-    std::string FVersionFile;
+    std::wstring FConfigFile;
+    std::wstring FVersionFile;
+    UINT FCodePage = 0;
     std::unique_ptr<TIniFile> FIniFile;
     std::string FNoAdminMessage;
     bool FHasWebPackages = false;
-    std::unique_ptr<TStringList> FWebPackages;
+    std::unique_ptr<TWideStringList> FWebPackages;
     int FRunningPackages = 0;
     // Waiters whose end message has not been handled; each is released, and
     // its process handle closed, once its message has been.
@@ -91,9 +97,19 @@ std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
                        const std::string& NewPattern);
 
 // The folder of the running program, ending in exactly one backslash.
-std::string ExecutableFolder();
-// The user's language as the platform abbreviates it (ENU, DEU, ...), or empty.
-std::string UserLanguageAbbreviation();
-// The configuration file for a language abbreviation: the language's own file
-// below ExeFolder when it is one of ours and exists, the English one otherwise.
-std::string ChooseConfigFile(const std::string& LanguageAbbreviation, const std::string& ExeFolder);
+std::wstring ExecutableFolder();
+
+// The user's language and region as the platform names them ("pt" and "BR");
+// empty when it cannot tell.
+struct TUserLocale {
+    std::string Language;
+    std::string Region;
+};
+TUserLocale UserLocale();
+// The configuration file for the user's locale below ExeFolder: the first
+// that exists of Autorun\Autorun_<ll>-<RR>.ini and Autorun\Autorun_<ll>.ini,
+// else Autorun\Autorun_en.ini, whether it exists or not.
+std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& ExeFolder);
+// The language a configuration file is written for, from its name
+// Autorun_<language>.ini ("ru", "pt-BR"); empty for a name of another form.
+std::string ConfigFileLanguage(const std::wstring& Path);

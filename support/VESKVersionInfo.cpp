@@ -14,8 +14,8 @@ namespace {
 // system folder, so a copy planted beside the launcher on a medium would be
 // loaded in its place. It is loaded by its full path in the system folder.
 struct TVersionApi {
-    decltype(&::GetFileVersionInfoSizeA) GetFileVersionInfoSizeA = nullptr;
-    decltype(&::GetFileVersionInfoA) GetFileVersionInfoA = nullptr;
+    decltype(&::GetFileVersionInfoSizeW) GetFileVersionInfoSizeW = nullptr;
+    decltype(&::GetFileVersionInfoW) GetFileVersionInfoW = nullptr;
     decltype(&::VerQueryValueA) VerQueryValueA = nullptr;
 };
 
@@ -25,10 +25,10 @@ const TVersionApi& VersionApi() {
         HMODULE library = LoadSystemLibrary("version.dll");
         if (!library)
             return a; // no version information can be read; stays loaded otherwise
-        ResolveEntry(library, "GetFileVersionInfoSizeA", a.GetFileVersionInfoSizeA);
-        ResolveEntry(library, "GetFileVersionInfoA", a.GetFileVersionInfoA);
+        ResolveEntry(library, "GetFileVersionInfoSizeW", a.GetFileVersionInfoSizeW);
+        ResolveEntry(library, "GetFileVersionInfoW", a.GetFileVersionInfoW);
         ResolveEntry(library, "VerQueryValueA", a.VerQueryValueA);
-        if (!a.GetFileVersionInfoSizeA || !a.GetFileVersionInfoA || !a.VerQueryValueA)
+        if (!a.GetFileVersionInfoSizeW || !a.GetFileVersionInfoW || !a.VerQueryValueA)
             a = TVersionApi{};
         return a;
     }();
@@ -79,6 +79,14 @@ TVESKVersionInfo::~TVESKVersionInfo() {
 }
 
 void TVESKVersionInfo::SetFileName(const std::string& Value) noexcept {
+    try {
+        SetFileName(ToWide(Value));
+    } catch (...) {
+        // no memory for the wide path: the component stays as it was
+    }
+}
+
+void TVESKVersionInfo::SetFileName(const std::wstring& Value) noexcept {
     if (Value == FFileName)
         return;
     try {
@@ -120,8 +128,8 @@ bool TVESKVersionInfo::QueryValue(const char* SubBlock) noexcept {
 void TVESKVersionInfo::ReadVersionInfo() noexcept {
     // The size of the version block; 0 when the file has none or is missing.
     DWORD ignoredHandle = 0;
-    FInfoSize = VersionApi().GetFileVersionInfoSizeA
-                    ? VersionApi().GetFileVersionInfoSizeA(FFileName.c_str(), &ignoredHandle)
+    FInfoSize = VersionApi().GetFileVersionInfoSizeW
+                    ? VersionApi().GetFileVersionInfoSizeW(FFileName.c_str(), &ignoredHandle)
                     : 0;
     FInfoExists = FInfoSize != 0;
     try {
@@ -132,7 +140,7 @@ void TVESKVersionInfo::ReadVersionInfo() noexcept {
 
         // Load the block; stop when there is none.
         if (FInfoExists)
-            FInfoExists = VersionApi().GetFileVersionInfoA(FFileName.c_str(), 0, FInfoSize,
+            FInfoExists = VersionApi().GetFileVersionInfoW(FFileName.c_str(), 0, FInfoSize,
                                                            FBuffer.get()) != FALSE;
         if (!FInfoExists) {
             FBuffer.reset(); // a block that failed to load is not kept

@@ -40,10 +40,13 @@ public:
     TVESKVersionInfo(TComponent* AOwner, bool UseExeFile);
     ~TVESKVersionInfo() override;
 
-    // Published properties.
-    const std::string& FileName() const noexcept { return FFileName; }
+    // Published properties. The path is in wide characters, so a file in a
+    // folder of any name is read.
+    const std::wstring& FileName() const noexcept { return FFileName; }
     // Equal (exact, case-sensitive) value: nothing. Otherwise stores it,
     // empties VersionString and reads the file.
+    void SetFileName(const std::wstring& Value) noexcept;
+    // A path in the system's code page.
     void SetFileName(const std::string& Value) noexcept;
     bool InfoExists() const noexcept { return FInfoExists; }
     std::int32_t Language() const noexcept { return FLanguage; }
@@ -91,7 +94,7 @@ private:
     bool FInfoExists = false;
     std::uint32_t FInfoSize = 0;
     std::unique_ptr<std::byte[]> FBuffer;
-    std::string FFileName;
+    std::wstring FFileName;
     void* FValuePtr = nullptr;
     unsigned FValueLen = 0;
     std::int32_t FLanguage = 0;

@@ -101,7 +101,7 @@ void RemoveTree(const std::string& Path) {
 }
 
 std::string TestProgramFolder() {
-    std::string path = ExecutablePath();
+    std::string path = ToAnsi(ExecutablePath());
     return path.substr(0, path.rfind('\\') + 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 
+#include "core/Platform.h"
 #include "framework/Layout.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
@@ -68,10 +69,10 @@ TEST_F(LauncherWindow, LoadsEveryTextFromTheConfiguration) {
         EXPECT_EQ(f.lblFullVersion->Height(), 13);
         EXPECT_EQ(f.ActiveControl(), f.btnInstall);
         ASSERT_EQ(f.WebPackages()->Count(), 2);
-        EXPECT_EQ(f.WebPackages()->Strings(0), ExecutableFolder() + "Setup\\Setup.exe");
-        EXPECT_EQ(f.WebPackages()->Strings(1), "http://example.com/web.exe");
+        EXPECT_EQ(f.WebPackages()->Strings(0), ExecutableFolder() + L"Setup\\Setup.exe");
+        EXPECT_EQ(f.WebPackages()->Strings(1), L"http://example.com/web.exe");
         // The list compares without regard to case.
-        EXPECT_EQ(f.WebPackages()->IndexOf(ExecutableFolder() + "SETUP\\setup.EXE"), 0);
+        EXPECT_EQ(f.WebPackages()->IndexOf(ExecutableFolder() + L"SETUP\\setup.EXE"), 0);
     });
 }
 
@@ -106,7 +107,7 @@ TEST_F(LauncherWindow, WebPackageListEndsAtTheFirstGap) {
         WriteConfig(std::string("[PackageForTheWeb]\r\n") + list);
         WithWindow([](TfrmAutoRun& f) {
             ASSERT_EQ(f.WebPackages()->Count(), 1);
-            EXPECT_EQ(f.WebPackages()->Strings(0), ExecutableFolder() + "a.exe");
+            EXPECT_EQ(f.WebPackages()->Strings(0), ExecutableFolder() + L"a.exe");
         });
     }
 }
@@ -122,31 +123,67 @@ TEST_F(LauncherWindow, GarbageConfigurationGivesDefaults) {
     });
 }
 
-TEST(LanguageSelection, PicksTheLanguageFileOrEnglish) {
+TEST(LanguageSelection, PicksTheRegionsFileThenTheLanguagesThenEnglish) {
     TempFolder medium;
-    const std::string en = medium.Path() + "Autorun\\Autorun_en.ini";
-    medium.Write("Autorun\\Autorun_fr.ini", "[WELCOME]\r\n");
-    medium.Write("Autorun\\Autorun_nl.ini", "[WELCOME]\r\n");
-    medium.MakeFolder("Autorun\\Autorun_it.ini"); // a folder is no file
+    for (const char* name : {"fr", "nl", "pt", "pt-BR", "zh-TW", "pt-", "-BR"})
+        medium.Write(std::string("Autorun\\Autorun_") + name + ".ini", "[WELCOME]\r\n");
+    // A folder is no file.
+    medium.MakeFolder("Autorun\\Autorun_it.ini");
+    medium.MakeFolder("Autorun\\Autorun_it-IT.ini");
     const struct {
-        const char* abbreviation;
-        std::string expected;
+        TUserLocale locale;
+        const char* expected;
     } cases[] = {
-        {"FRA", medium.Path() + "Autorun\\Autorun_fr.ini"},
-        {"fr", medium.Path() + "Autorun\\Autorun_fr.ini"},
-        {"DEU", en}, // no German file
-        {"NLD", en}, // not one of ours, though its file exists
-        {"ITA", en}, // only a folder of that name
-        {"ENU", en},
-        {"", en},
-        {"F", en},
-        {"FRANCAIS", medium.Path() + "Autorun\\Autorun_fr.ini"},
+        {{"fr", "FR"}, "fr"},    // no file for the region: the language's
+        {{"fr", "CA"}, "fr"},    //
+        {{"pt", "BR"}, "pt-BR"}, // the region's own file first
+        {{"pt", "PT"}, "pt"},    //
+        {{"zh", "TW"}, "zh-TW"}, // a region's file without the language's
+        {{"zh", "CN"}, "en"},    //
+        {{"nl", "NL"}, "nl"},    // any language with a file of its own
+        {{"de", "DE"}, "en"},    // no German file
+        {{"it", "IT"}, "en"},    // only folders of those names
+        {{"en", "US"}, "en"},    //
+        {{"pt", ""}, "pt"},      // no region: no Autorun_pt-.ini
+        {{"", "BR"}, "en"},      // no language: English
+        {{"", ""}, "en"},        //
     };
+    const std::wstring folder = ToWide(medium.Path());
     for (const auto& c : cases)
-        EXPECT_EQ(ChooseConfigFile(c.abbreviation, medium.Path()), c.expected) << c.abbreviation;
-    medium.Write("Autorun\\Autorun_de.ini", "[WELCOME]\r\n");
-    EXPECT_EQ(ChooseConfigFile("DEU", medium.Path()), medium.Path() + "Autorun\\Autorun_de.ini");
-    EXPECT_EQ(ChooseConfigFile("NLD", "C:\\"), "C:\\Autorun\\Autorun_en.ini");
+        EXPECT_EQ(ChooseConfigFile(c.locale, folder),
+                  folder + L"Autorun\\Autorun_" + ToWide(c.expected) + L".ini")
+            << c.locale.Language << "-" << c.locale.Region;
+    EXPECT_EQ(ChooseConfigFile({"nl", "NL"}, L"C:\\"), L"C:\\Autorun\\Autorun_en.ini");
+}
+
+TEST(LanguageSelection, TheFilesNameGivesItsLanguageAndCodePage) {
+    const struct {
+        const wchar_t* path;
+        const char* language;
+        UINT codePage;
+        BYTE charset;
+    } cases[] = {
+        {L"C:\\M\\Autorun\\Autorun_en.ini", "en", 1252, ANSI_CHARSET},
+        {L"C:\\M\\Autorun\\Autorun_pt-BR.ini", "pt-BR", 1252, ANSI_CHARSET},
+        {L"C:\\M\\Autorun\\Autorun_ru.ini", "ru", 1251, RUSSIAN_CHARSET},
+        {L"Autorun_pl.ini", "pl", 1250, EASTEUROPE_CHARSET},
+        {L"C:\\AUTORUN_EL.INI", "EL", 1253, GREEK_CHARSET},
+        {L"C:\\Autorun_ja.ini", "ja", 932, SHIFTJIS_CHARSET},
+        {L"C:\\Autorun_zh-TW.ini", "zh-TW", 950, CHINESEBIG5_CHARSET},
+        {L"C:\\Autorun_zh.ini", "zh", 936, GB2312_CHARSET},
+        {L"C:\\Autorun_hi.ini", "hi", 0, DEFAULT_CHARSET}, // writes in Unicode only
+        {L"C:\\Autorun_xx.ini", "xx", 0, DEFAULT_CHARSET}, // no language
+        {L"C:\\Autorun_.ini", "", 0, DEFAULT_CHARSET},
+        {L"C:\\Autorun.ini", "", 0, DEFAULT_CHARSET},
+        {L"C:\\Autorun_en.txt", "", 0, DEFAULT_CHARSET},
+        {L"C:\\Setup_en.ini", "", 0, DEFAULT_CHARSET},
+        {L"C:\\Autorun_en.ini\\x", "", 0, DEFAULT_CHARSET},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConfigFileLanguage(c.path), c.language) << ToAnsi(c.path);
+        EXPECT_EQ(LanguageCodePage(c.language), c.codePage) << c.language;
+        EXPECT_EQ(CodePageCharset(c.codePage), c.charset) << c.codePage;
+    }
 }
 
 class LayoutRoot : public TPanel {

@@ -1,26 +1,28 @@
-// Run once per locale (CTest sets LC_ALL): the platform's abbreviation for the
-// user's language and the configuration file the launcher picks with it.
+// Run once per locale (CTest sets LC_ALL): the platform's language and region
+// of the user and the configuration file the launcher picks with them.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "core/Platform.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
-TEST(UserLanguage, MatchesTheLocaleTheProgramRunsIn) {
-    const char* expected = std::getenv("EXPECTED_ABBREVIATION");
+TEST(UserLocale, MatchesTheLocaleTheProgramRunsIn) {
+    const char* expected = std::getenv("EXPECTED_LOCALE");
     ASSERT_NE(expected, nullptr) << "run through CTest, which sets the locale";
-    std::string abbreviation = UserLanguageAbbreviation();
-    EXPECT_EQ(abbreviation, expected);
+    const TUserLocale locale = UserLocale();
+    EXPECT_EQ(locale.Language + "-" + locale.Region, expected);
 
     TempFolder medium;
-    for (const char* ll : {"en", "de", "fr", "it", "pt", "es", "nl"})
-        medium.Write(std::string("Autorun\\Autorun_") + ll + ".ini", "[WELCOME]\r\n");
-    std::string code = abbreviation.substr(0, 2);
-    for (char& c : code)
-        c = static_cast<char>(tolower(c));
-    std::string file = code == "nl" ? "en" : code;
-    EXPECT_EQ(ChooseConfigFile(abbreviation, medium.Path()),
-              medium.Path() + "Autorun\\Autorun_" + file + ".ini");
+    const std::wstring folder = ToWide(medium.Path());
+    for (const std::string ll : {"en", "de", "fr", "it", "pt", "es", locale.Language.c_str()})
+        medium.Write("Autorun\\Autorun_" + ll + ".ini", "[WELCOME]\r\n");
+    EXPECT_EQ(ChooseConfigFile(locale, folder),
+              folder + L"Autorun\\Autorun_" + ToWide(locale.Language) + L".ini");
+    const std::string regional = locale.Language + "-" + locale.Region;
+    medium.Write("Autorun\\Autorun_" + regional + ".ini", "[WELCOME]\r\n");
+    EXPECT_EQ(ChooseConfigFile(locale, folder),
+              folder + L"Autorun\\Autorun_" + ToWide(regional) + L".ini");
 }

@@ -89,7 +89,8 @@ std::string ProductOf(const std::string& Language) {
 
 TEST(AutoRunEndToEnd, ShowsTheProductOfTheLocalesLanguage) {
     Medium medium;
-    for (const char* ll : {"en", "de", "fr", "it", "pt", "es", "nl"})
+    // The stock six, languages beyond them, and a region's own file.
+    for (const char* ll : {"en", "de", "fr", "it", "pt", "es", "nl", "ru", "pt-BR"})
         medium.Config(ll, "Corvane " + std::string(ll) + "%CRLF%Setup");
     Launcher app(medium.Exe());
     HWND wnd = app.WaitForWindow();

@@ -60,7 +60,7 @@ TEST(ConfigFuzz, EveryFileIsReadWithItsTextsWithinTheirLimits) {
 
     RegisterLayoutClasses();
     const std::string folder = TestProgramFolder() + "Autorun";
-    const std::string exeFolder = ExecutableFolder();
+    const std::wstring exeFolder = ExecutableFolder();
     int failures = 0;
     for (int i = Settings.First; i < Settings.First + Settings.Count && failures < 10; ++i) {
         Current = i;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/Handles.h"
+#include "core/Platform.h"
 
 // ---------------------------------------------------------------------------
 // Array allocation that a test can make fail, to exhaust memory inside a read
@@ -142,7 +143,7 @@ constexpr std::int32_t S32(std::uint32_t Value) {
 
 TEST(VESKVersionInfoConstruction, WithoutExeFileReadsNothing) {
     TVESKVersionInfo vi(nullptr, false);
-    EXPECT_EQ(vi.FileName(), "");
+    EXPECT_EQ(vi.FileName(), L"");
     EXPECT_FALSE(vi.InfoExists());
     EXPECT_EQ(vi.VersionPrecision(), 4);
     EXPECT_EQ(vi.VersionString(), "");
@@ -156,7 +157,7 @@ TEST(VESKVersionInfoConstruction, WithoutExeFileReadsNothing) {
 
 TEST(VESKVersionInfoConstruction, UseExeFileReadsTheRunningExecutable) {
     TVESKVersionInfo vi(nullptr, true);
-    EXPECT_EQ(vi.FileName(), ModulePath());
+    EXPECT_EQ(vi.FileName(), ToWide(ModulePath()));
     ASSERT_TRUE(vi.InfoExists());
     EXPECT_EQ(vi.VersionString(), "7.6.5.4");
     EXPECT_EQ(vi.FileVersionMS(), 0x00070006);
@@ -170,7 +171,7 @@ TEST(VESKVersionInfoConstruction, UseExeFileReadsTheRunningExecutable) {
 TEST(VESKVersionInfoConstruction, OwnerOnlyConstructionStartsAtPrecisionZero) {
     TVESKVersionInfo vi(nullptr);
     EXPECT_EQ(vi.VersionPrecision(), 0);
-    EXPECT_EQ(vi.FileName(), "");
+    EXPECT_EQ(vi.FileName(), L"");
     EXPECT_FALSE(vi.InfoExists());
 
     vi.SetFileName(Fixture("verinfo_full.exe"));
@@ -414,7 +415,7 @@ TEST(VESKVersionInfoRead, NothingReadableGivesEmptyResults) {
             vi.SetFileName(Fixture("verinfo_full.exe"));
             ASSERT_EQ(vi.GetValue("ProductName"), "Corvane Fixture");
             vi.SetFileName(c.path);
-            EXPECT_EQ(vi.FileName(), c.path);
+            EXPECT_EQ(vi.FileName(), ToWide(c.path));
             EXPECT_FALSE(vi.InfoExists());
             EXPECT_FALSE(Peer::HasBuffer(vi));
             EXPECT_EQ(vi.VersionString(), "");
@@ -480,7 +481,7 @@ TEST(VESKVersionInfoSetters, TheSameFileNameDoesNotReadAgainButOtherLetterCaseDo
 
     scratch.Put("subject.exe", "verinfo_de.exe");
     vi.SetFileName(std::string(file)); // an equal string, not the stored one
-    EXPECT_EQ(vi.FileName(), file);
+    EXPECT_EQ(vi.FileName(), ToWide(file));
     EXPECT_EQ(vi.VersionString(), "2.10.0.7"); // neither emptied nor read
     EXPECT_EQ(vi.Language(), 0x0409);
     EXPECT_EQ(vi.GetValue("ProductName"), "Corvane Fixture");
@@ -490,7 +491,7 @@ TEST(VESKVersionInfoSetters, TheSameFileNameDoesNotReadAgainButOtherLetterCaseDo
     const std::string upper = UpperFileName(file);
     ASSERT_NE(upper, file);
     vi.SetFileName(upper);
-    EXPECT_EQ(vi.FileName(), upper);
+    EXPECT_EQ(vi.FileName(), ToWide(upper));
     EXPECT_EQ(vi.VersionString(), "3.1.4.1");
     EXPECT_EQ(vi.Language(), 0x0407);
     EXPECT_EQ(vi.GetValue("ProductName"), "Corvane Deutsch");
