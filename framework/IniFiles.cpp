@@ -2,29 +2,143 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cwchar>
+#include <optional>
+#include <string_view>
+
+#include "core/Component.h"
+#include "core/Handles.h"
 
 #include "core/Exception.h"
 #include "core/Platform.h"
 
 namespace {
-constexpr DWORD ValueBufferSize = 2048;
+constexpr size_t ValueLimit = 2047;
 
-// The reader answers a list of names as zero-terminated strings one after
-// the other; a full buffer is asked again with twice the room.
-template <class Read> std::vector<std::string> ReadNameList(Read ReadInto) {
-    std::vector<wchar_t> buffer(4096);
-    DWORD n;
-    while ((n = ReadInto(buffer.data(), static_cast<DWORD>(buffer.size()))) >= buffer.size() - 2)
-        buffer.resize(buffer.size() * 2);
-    std::vector<std::string> names;
-    for (const wchar_t* p = buffer.data(); p < buffer.data() + n && *p; p += wcslen(p) + 1)
-        names.push_back(ToAnsi(p));
-    return names;
+bool IsBlank(char C) {
+    return C == ' ' || (C >= '\t' && C <= '\r') || C == '\x1A';
 }
 
+std::string_view TrimEnd(std::string_view S) {
+    while (!S.empty() && IsBlank(S.back()))
+        S.remove_suffix(1);
+    return S;
+}
+
+std::string_view TrimStart(std::string_view S) {
+    while (!S.empty() && IsBlank(S.front()))
+        S.remove_prefix(1);
+    return S;
+}
+
+// A name or value ends at a zero byte, as a string does.
+std::string_view UpToZero(std::string_view S) {
+    return S.substr(0, S.find('\0'));
+}
+
+// The file's bytes; none when it cannot be read (missing, a folder, locked).
+std::string ReadBytes(const std::wstring& FileName) {
+    TUniqueFile file(CreateFileW(FileName.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    std::string bytes;
+    char buffer[65536];
+    DWORD n;
+    while (file && ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+// The file's text in 8 bits: an 8-bit file as it is, a Unicode one (known by
+// its byte-order mark, as the platform knows it) in CodePage.
+std::string Text(std::string Bytes, UINT CodePage) {
+    const bool little = Bytes.starts_with("\xFF\xFE"), big = Bytes.starts_with("\xFE\xFF");
+    if (little || big) {
+        std::wstring wide;
+        for (size_t i = 2; i + 1 < Bytes.size(); i += 2)
+            wide += static_cast<wchar_t>(static_cast<unsigned char>(Bytes[i + little]) << 8 |
+                                         static_cast<unsigned char>(Bytes[i + big]));
+        return ToAnsi(wide, CodePage);
+    }
+    if (Bytes.starts_with("\xEF\xBB\xBF"))
+        return ToAnsi(ToWide(Bytes.substr(3), CP_UTF8), CodePage);
+    return Bytes;
+}
+
+} // namespace
+
+// The file as the platform's profile reader sees it: its sections in file
+// order, each with its keys in file order. A line holds a section header
+// ("[" to the last "]" on it) or a key; a key line without "=" has no value;
+// blanks around names and values go; lines before the first header belong to
+// no section.
+class TIniFile::TContent {
+public:
+    TContent(const std::wstring& FileName, UINT CodePage)
+        : FText(Text(ReadBytes(FileName), CodePage)) {
+        for (size_t start = 0; start < FText.size();) {
+            size_t end = FText.find('\n', start);
+            if (end == std::string::npos) // a file of old Macintosh line ends
+                end = FText.find('\r', start);
+            if (end == std::string::npos)
+                end = FText.size();
+            std::string_view line = TrimStart(std::string_view(FText).substr(start, end - start));
+            start = end + 1;
+            if (line.empty())
+                continue;
+            if (line.front() == '[') {
+                if (size_t close = line.rfind(']'); close != std::string_view::npos)
+                    FSections.push_back({UpToZero(line.substr(1, close - 1)), {}});
+                continue;
+            }
+            if (FSections.empty())
+                continue;
+            line = TrimEnd(line);
+            const size_t equals = line.find('=');
+            TKey key{UpToZero(TrimEnd(line.substr(0, equals))), std::nullopt};
+            if (equals != std::string_view::npos)
+                key.Value = UpToZero(TrimStart(line.substr(equals + 1)));
+            FSections.back().Keys.push_back(key);
+        }
+    }
+    TContent(const TContent&) = delete;
+    TContent& operator=(const TContent&) = delete;
+
+    struct TKey {
+        std::string_view Name;
+        std::optional<std::string_view> Value;
+    };
+    struct TSection {
+        std::string_view Name;
+        std::vector<TKey> Keys;
+    };
+    const std::vector<TSection>& Sections() const { return FSections; }
+
+    // The first section of the name, and the first key of the name in it:
+    // a later one of the same name is never read.
+    const TSection* Section(std::string_view Name) const {
+        Name = TrimEnd(TrimStart(Name));
+        for (const TSection& s : FSections)
+            if (SameText(s.Name, Name))
+                return &s;
+        return nullptr;
+    }
+    const TKey* Key(std::string_view SectionName, std::string_view Name) const {
+        const TSection* section = Section(SectionName);
+        Name = TrimEnd(TrimStart(Name));
+        if (section)
+            for (const TKey& k : section->Keys)
+                if (SameText(k.Name, Name))
+                    return &k;
+        return nullptr;
+    }
+
+private:
+    const std::string FText; // the names and values point into it
+    std::vector<TSection> FSections;
+};
+
+namespace {
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -75,25 +189,21 @@ bool TryStrToInt(const std::string& S, int& Value) {
     return true;
 }
 
-TIniFile::TIniFile(const std::string& FileName) : FFileName(ToWide(FileName)) {}
+TIniFile::TIniFile(const std::string& FileName, UINT CodePage)
+    : TIniFile(ToWide(FileName), CodePage) {}
 
 std::string TIniFile::ReadText(const std::string& Section, const std::string& Ident,
                                const std::string& Default) const {
-    // A value ends at its line's end, so this can only be the default: the
-    // key is missing. The caller's default then comes back as it was given.
-    static const wchar_t Missing[] = L"\n";
-    wchar_t buffer[ValueBufferSize];
-    const DWORD n = GetPrivateProfileStringW(ToWide(Section).c_str(), ToWide(Ident).c_str(),
-                                             Missing, buffer, ValueBufferSize, FFileName.c_str());
-    if (n == 1 && buffer[0] == L'\n')
+    const TContent content(FFileName, FCodePage);
+    const TContent::TKey* key = content.Key(Section, Ident);
+    if (!key || !key->Value)
         return Default;
-    // The reader decodes an 8-bit file in the system's code page: encoded
-    // again in it, the text is the file's own bytes, as the 8-bit reader
-    // gives them.
-    std::string value = ToAnsi(std::wstring(buffer, std::min<DWORD>(n, ValueBufferSize - 1)));
-    if (value.size() >= ValueBufferSize)
-        value.resize(ValueBufferSize - 1);
-    return value;
+    std::string_view value = *key->Value;
+    // A pair of quotation marks around the whole value goes.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, ValueLimit));
 }
 
 bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bool Default) const {
@@ -105,17 +215,22 @@ bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bo
 }
 
 std::vector<std::string> TIniFile::ReadSections() const {
-    return ReadNameList([this](wchar_t* Buffer, DWORD Size) {
-        return GetPrivateProfileSectionNamesW(Buffer, Size, FFileName.c_str());
-    });
+    const TContent content(FFileName, FCodePage);
+    std::vector<std::string> names;
+    for (const TContent::TSection& s : content.Sections())
+        if (!s.Name.empty())
+            names.emplace_back(s.Name);
+    return names;
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
-    const std::wstring section = ToWide(Section);
-    return ReadNameList([&](wchar_t* Buffer, DWORD Size) {
-        return GetPrivateProfileStringW(section.c_str(), nullptr, L"", Buffer, Size,
-                                        FFileName.c_str());
-    });
+    const TContent content(FFileName, FCodePage);
+    std::vector<std::string> names;
+    if (const TContent::TSection* section = content.Section(Section))
+        for (const TContent::TKey& k : section->Keys)
+            if (k.Value && !k.Name.empty() && k.Name.front() != ';') // not a comment
+                names.emplace_back(k.Name);
+    return names;
 }
 
 void TIniFile::WriteText(const std::string& Section, const std::string& Ident,

@@ -1,19 +1,24 @@
 #pragma once
 // A file in the platform's INI format.
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
-// Its texts are the file's own 8-bit text, whatever the system's code page
-// for the path: the path is handled in wide characters, so the file is found
-// in a folder of any name, and each text comes back as the 8-bit reader
-// would give it.
+// Its texts are the file's own 8-bit text, byte for byte, whatever the
+// system's code page: the platform's reader would decode the file in the
+// system's code page and lose what a multi-byte one cannot hold. The path is
+// in wide characters, so the file is found in a folder of any name.
 class TIniFile {
 public:
-    // Making the object does not touch the file: every read goes to the file on disk.
-    explicit TIniFile(std::wstring FileName) : FFileName(std::move(FileName)) {}
+    // Making the object does not touch the file: every read goes to the file
+    // on disk. CodePage is the one its texts are written in, which texts of a
+    // Unicode file are given in.
+    explicit TIniFile(std::wstring FileName, UINT CodePage = CP_ACP)
+        : FFileName(std::move(FileName)), FCodePage(CodePage) {}
     // A path in the system's code page.
-    explicit TIniFile(const std::string& FileName);
+    explicit TIniFile(const std::string& FileName, UINT CodePage = CP_ACP);
 
     const std::wstring& FileName() const { return FFileName; }
 
@@ -34,7 +39,9 @@ public:
     void WriteText(const std::string& Section, const std::string& Ident, const std::string& Value);
 
 private:
+    class TContent;
     std::wstring FFileName;
+    UINT FCodePage;
 };
 
 // Converts text to a 32-bit signed integer: leading blanks, an optional sign,

@@ -150,7 +150,7 @@ void TfrmAutoRun::FormCreate(TObject*) {
     // system's code page.
     FCodePage = LanguageCodePage(ConfigFileLanguage(file));
     SetTextCharset(CodePageCharset(FCodePage));
-    FIniFile = std::make_unique<TIniFile>(std::move(file));
+    FIniFile = std::make_unique<TIniFile>(std::move(file), FCodePage);
     FNoAdminMessage = FIniFile->ReadText("ADMIN_MSG", "NOADMIN", DefaultNoAdminMessage);
     LoadTexts(*FIniFile);
     LoadWebPackages();

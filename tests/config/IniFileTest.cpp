@@ -7,6 +7,7 @@
 #include "framework/Forms.h"
 #include "framework/IniFiles.h"
 #include "core/Handles.h"
+#include "core/Platform.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
@@ -41,12 +42,55 @@ TEST(IniFileReadText, FollowsTheProfileRules) {
         {"first of two keys wins", "[s]\r\nK=one\r\nK=two\r\n", "s", "K", "one"},
         {"%CRLF% is read as it stands", "[WELCOME]\r\nPRODUCT=A%CRLF%B\r\n", "WELCOME", "PRODUCT",
          "A%CRLF%B"},
+        {"a lone quotation mark stays", "[s]\r\nK=\"\r\n", "s", "K", "\""},
+        {"unlike marks stay", "[s]\r\nK=\"a'\r\n", "s", "K", "\"a'"},
+        {"two marks are an empty value", "[s]\r\nK=''\r\n", "s", "K", ""},
+        {"a line without = has no value", "[s]\r\nK\r\n", "s", "K", "<default>"},
+        {"keys before any header belong to none", "K=stray\r\n[s]\r\n", "s", "K", "<default>"},
+        {"a header ends at its last ]", "[s]x]tail\r\nK=1\r\n", "s]x", "K", "1"},
+        {"a header without ] is none", "[s]\r\n[t\r\nK=in s\r\n", "s", "K", "in s"},
+        {"blanks around names go", "  [s]\r\n\t K \t= v\r\n", " s ", " K ", "v"},
+        {"old Macintosh line ends", "[s]\rK=mac\r", "s", "K", "mac"},
+        {"first of two sections wins", "[s]\r\nA=1\r\n[S]\r\nK=2\r\n", "s", "K", "<default>"},
+        // Letters of any code page come back byte for byte, also on a system
+        // whose code page has several bytes to a letter: Russian in
+        // Windows-1251 with its one undefined byte, Greek, Latin-1.
+        {"8-bit text stays as it is", "[s]\r\nK=\xD1\xEF\xE0\xF1\xE8\xE1\xEE \x98\xA9\r\n", "s",
+         "K", "\xD1\xEF\xE0\xF1\xE8\xE1\xEE \x98\xA9"},
+        {"8-bit names too", "[\xC5\xEB]\r\n\xE4\xE9=\xE5\xF7\xF5\r\n", "\xC5\xEB", "\xE4\xE9",
+         "\xE5\xF7\xF5"},
     };
     TempFolder dir;
     for (const TextCase& c : cases) {
         TIniFile ini(dir.Write("case.ini", c.content));
         EXPECT_EQ(ini.ReadText(c.section, c.key, "<default>"), c.expected) << c.name;
     }
+}
+
+TEST(IniFileReadText, AUnicodeFilesTextsComeInTheFilesCodePage) {
+    // "Выход" in UTF-16 (both byte orders) and UTF-8, each with its mark.
+    const std::wstring text = L"[btnExit]\r\nCAPTION=\u0412\u044B\u0445\u043E\u0434\r\n";
+    std::string little("\xFF\xFE"), big("\xFE\xFF");
+    for (wchar_t c : text) {
+        little += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        big += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    }
+    TempFolder dir;
+    for (const std::string& bytes : {little, big, "\xEF\xBB\xBF" + ToAnsi(text, CP_UTF8)}) {
+        TIniFile ini(dir.Write("unicode.ini", bytes), 1251);
+        EXPECT_EQ(ini.ReadText("btnExit", "CAPTION", ""), "\xC2\xFB\xF5\xEE\xE4");
+        EXPECT_EQ(ini.ReadSection("BTNEXIT"), std::vector<std::string>{"CAPTION"});
+    }
+}
+
+TEST(IniFileReadNames, ListSectionsInFileOrderAndKeysOfTheFirstSectionButComments) {
+    TempFolder dir;
+    TIniFile ini(dir.Write("names.ini", "stray=1\r\n[b]\r\n; note\r\nK=1\r\nnovalue\r\n=x\r\n"
+                                        "L=\r\n[a]\r\n[]\r\n[B]\r\nM=2\r\n"));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"b", "a", "B"}));
+    EXPECT_EQ(ini.ReadSection("B"), (std::vector<std::string>{"K", "L"}));
+    EXPECT_EQ(ini.ReadSection("a"), std::vector<std::string>{});
+    EXPECT_EQ(TIniFile(dir.Path() + "none.ini").ReadSections(), std::vector<std::string>{});
 }
 
 TEST(IniFileReadText, CutsLongValuesAt2047Characters) {
