@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build
+  cmake ninja-build locales
   gcc-mingw-w64-i686-win32 g++-mingw-w64-i686-win32 mingw-w64-i686-dev
   wine wine32 fonts-wine xvfb xauth x11-utils xdotool imagemagick
   googletest clang-format

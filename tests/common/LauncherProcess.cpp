@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/Platform.h"
+
 std::string WindowText(HWND Wnd) {
     std::string text(GetWindowTextLengthA(Wnd) + 1, '\0');
     text.resize(GetWindowTextA(Wnd, text.data(), static_cast<int>(text.size())));
@@ -21,19 +23,22 @@ TMedium::TMedium(const std::string& BuiltExe) : FExe(Path() + "AutoRun.exe") {
         throw std::runtime_error("cannot copy the launcher");
 }
 
-TLauncherProcess::TLauncherProcess(const std::string& Exe, int ShowCommand) {
-    STARTUPINFOA si{};
+TLauncherProcess::TLauncherProcess(const std::string& Exe, int ShowCommand)
+    : TLauncherProcess(ToWide(Exe), ShowCommand) {}
+
+TLauncherProcess::TLauncherProcess(const std::wstring& Exe, int ShowCommand) {
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     if (ShowCommand >= 0) {
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = static_cast<WORD>(ShowCommand);
     }
-    std::string cmd = "\"" + Exe + "\"";
-    std::string folder = Exe.substr(0, Exe.rfind('\\') + 1);
+    std::wstring cmd = L"\"" + Exe + L"\"";
+    std::wstring folder = Exe.substr(0, Exe.rfind(L'\\') + 1);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (!CreateProcessW(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &si, &process))
-        throw std::runtime_error("cannot start " + Exe);
+        throw std::runtime_error("cannot start " + ToAnsi(Exe, CP_UTF8));
     TUniqueHandle thread(process.hThread);
     FProcess.reset(process.hProcess);
     FProcessId = process.dwProcessId;
@@ -175,6 +180,9 @@ std::vector<std::string> TProbeMedium::StartedFiles(const std::string& Folder) c
 }
 
 TLauncherWindow::TLauncherWindow(const std::string& Exe, int ShowCommand)
+    : TLauncherWindow(ToWide(Exe), ShowCommand) {}
+
+TLauncherWindow::TLauncherWindow(const std::wstring& Exe, int ShowCommand)
     : TLauncherProcess(Exe, ShowCommand) {
     FWindow = WaitUntil([&] {
         HWND w = FindWindowOf("TfrmAutoRun");

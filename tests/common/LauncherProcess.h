@@ -41,6 +41,8 @@ private:
 class TLauncherProcess {
 public:
     // ShowCommand, when not negative, is the start-up show request it gets.
+    explicit TLauncherProcess(const std::wstring& Exe, int ShowCommand = -1);
+    // Exe in the system's code page.
     explicit TLauncherProcess(const std::string& Exe, int ShowCommand = -1);
     ~TLauncherProcess();
     TLauncherProcess(const TLauncherProcess&) = delete;
@@ -107,6 +109,7 @@ private:
 // the window is shown, in the foreground, and takes input.
 class TLauncherWindow : public TLauncherProcess {
 public:
+    explicit TLauncherWindow(const std::wstring& Exe, int ShowCommand = -1);
     explicit TLauncherWindow(const std::string& Exe, int ShowCommand = -1);
 
     HWND Window() const { return FWindow; }

@@ -81,23 +81,30 @@ std::string WindowsPath(std::string UnixPath) {
     return "Z:" + UnixPath;
 }
 
-void RemoveTree(const std::string& Path) {
-    std::string folder = Path.back() == '\\' ? Path : Path + "\\";
-    WIN32_FIND_DATAA fd;
-    if (TUniqueFind h{FindFirstFileA((folder + "*").c_str(), &fd)}) {
+namespace {
+void RemoveTreeW(const std::wstring& Path) {
+    std::wstring folder = Path.back() == L'\\' ? Path : Path + L"\\";
+    WIN32_FIND_DATAW fd;
+    if (TUniqueFind h{FindFirstFileW((folder + L"*").c_str(), &fd)}) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name);
+                RemoveTreeW(folder + name);
             else {
-                SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA((folder + name).c_str());
+                SetFileAttributesW((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW((folder + name).c_str());
             }
-        } while (FindNextFileA(h.get(), &fd));
+        } while (FindNextFileW(h.get(), &fd));
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+} // namespace
+
+void RemoveTree(const std::string& Path) {
+    // Wide, so that what a test made in any script below it goes too.
+    RemoveTreeW(ToWide(Path));
 }
 
 std::string TestProgramFolder() {
