@@ -68,6 +68,9 @@ inline void DestroyIconHandle(HICON h) {
 inline void CloseRegistryKey(HKEY h) {
     RegCloseKey(h);
 }
+inline void UnmapViewQuietly(void* p) {
+    UnmapViewOfFile(p);
+}
 
 using TUniqueHandle = TUniqueAny<HANDLE, CloseHandleQuietly>;
 using TUniqueFile = TUniqueAny<HANDLE, CloseHandleQuietly, TInvalidIsNone>;
@@ -79,6 +82,8 @@ using TUniqueBitmap = TUniqueAny<HBITMAP, DeleteGdiObject>;
 using TUniqueMemoryDC = TUniqueAny<HDC, DeleteMemoryDC>;
 using TUniqueIcon = TUniqueAny<HICON, DestroyIconHandle>;
 using TUniqueRegKey = TUniqueAny<HKEY, CloseRegistryKey>;
+// A view of a file mapping (MapViewOfFile).
+using TUniqueView = TUniqueAny<void*, UnmapViewQuietly>;
 
 // Owns one reference to a COM object.
 template <class T> class TComRef {

@@ -3,10 +3,17 @@
 #include <windows.h>
 
 #include "core/Platform.h"
+#include "launcher/LauncherInstance.h"
 #include "launcher/MainFM.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
+    // A second start of this launcher hands over to the first and ends.
+    TLauncherInstance instance(ExecutablePath());
+    if (!instance.First()) {
+        instance.ActivateFirst();
+        return 0;
+    }
     RegisterLayoutClasses();
     TApplication application;
     application.SetTitle("Corvane");
@@ -17,6 +24,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         application.ShowException(std::current_exception());
         return 1;
     }
+    frmAutoRun->SetInstance(&instance);
     application.Run();
     return 0;
 }

@@ -246,7 +246,15 @@ void TfrmAutoRun::FormClose(TObject*, TCloseAction& Action) {
         // Tracked programs still run: the launcher stays, out of sight.
         Hide();
         Action = TCloseAction::caNone;
+    } else if (FInstance) {
+        // Ending: a start from now on is a first one again.
+        FInstance->Withdraw();
     }
+}
+
+void TfrmAutoRun::SetInstance(TLauncherInstance* Instance) {
+    FInstance = Instance;
+    FInstance->Publish(Handle());
 }
 
 void TfrmAutoRun::WndProc(TMessage& Message) {

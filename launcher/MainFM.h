@@ -12,6 +12,7 @@
 #include "framework/Forms.h"
 #include "framework/IniFiles.h"
 #include "framework/StdCtrls.h"
+#include "launcher/LauncherInstance.h"
 #include "launcher/ProcessWaiter.h"
 
 class TfrmAutoRun : public TForm {
@@ -50,6 +51,10 @@ public:
     UINT CodePage() const { return FCodePage; }
     int RunningPackages() const { return FRunningPackages; }
 
+    // The launcher's registration as the one of its medium: the window is
+    // published to later starts, and withdrawn when it closes for good.
+    void SetInstance(TLauncherInstance* Instance);
+
     void WndProc(TMessage& Message) override;
 
 protected:
@@ -76,6 +81,7 @@ private:
     std::wstring FVersionFile;
     UINT FCodePage = 0;
     std::unique_ptr<TIniFile> FIniFile;
+    TLauncherInstance* FInstance = nullptr;
     std::string FNoAdminMessage;
     bool FHasWebPackages = false;
     std::unique_ptr<TWideStringList> FWebPackages;

@@ -186,6 +186,31 @@ TEST(LanguageSelection, TheFilesNameGivesItsLanguageAndCodePage) {
     }
 }
 
+TEST(LauncherInstance, TheSamePathInAnyLetterCaseIsTheSameLauncher) {
+    const struct {
+        const wchar_t* first;
+        const wchar_t* second;
+        bool same;
+    } cases[] = {
+        {L"C:\\Medium\\AutoRun.exe", L"c:\\medium\\AUTORUN.EXE", true},
+        {L"C:\\Medium\\AutoRun.exe", L"C:\\Medium2\\AutoRun.exe", false},
+        {L"C:\\Medium\\AutoRun.exe", L"D:\\Medium\\AutoRun.exe", false},
+        {L"C:\\Медиум\\AutoRun.exe", L"C:\\МЕДИУМ\\autorun.exe", true},
+        {L"C:\\Müller\\AutoRun.exe", L"C:\\MÜLLER\\AutoRun.exe", true},
+        {L"C:\\Müller\\AutoRun.exe", L"C:\\Muller\\AutoRun.exe", false},
+    };
+    for (const auto& c : cases) {
+        TLauncherInstance first(c.first);
+        ASSERT_TRUE(first.First()) << ToAnsi(c.first, CP_UTF8);
+        TLauncherInstance second(c.second);
+        EXPECT_EQ(second.First(), !c.same) << ToAnsi(c.second, CP_UTF8);
+    }
+    // Once the first has withdrawn, the next start is a first again.
+    TLauncherInstance first(L"C:\\Medium\\AutoRun.exe");
+    first.Withdraw();
+    EXPECT_TRUE(TLauncherInstance(L"C:\\MEDIUM\\AutoRun.exe").First());
+}
+
 class LayoutRoot : public TPanel {
 public:
     using TPanel::TPanel;

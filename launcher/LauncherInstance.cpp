@@ -1,0 +1,56 @@
+#include "launcher/LauncherInstance.h"
+
+#include <cstdint>
+
+namespace {
+// What the first launcher tells the later ones: its window, 0 until it has one.
+struct TShared {
+    volatile LONG Window;
+};
+
+// The object's name: kernel object names are shorter than paths and take no
+// backslash, so the path (in capitals) is hashed (64-bit FNV-1a).
+std::wstring ObjectName(std::wstring Path) {
+    CharUpperBuffW(Path.data(), static_cast<DWORD>(Path.size()));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : Path)
+        hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    static const wchar_t Digits[] = L"0123456789ABCDEF";
+    std::wstring name = L"Local\\AutoRun.";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += Digits[(hash >> shift) & 0xF];
+    return name;
+}
+} // namespace
+
+TLauncherInstance::TLauncherInstance(const std::wstring& ExePath) {
+    FMapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(TShared), ObjectName(ExePath).c_str()));
+    if (!FMapping)
+        return;
+    FFirst = GetLastError() != ERROR_ALREADY_EXISTS;
+    FView.reset(MapViewOfFile(FMapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(TShared)));
+}
+
+void TLauncherInstance::ActivateFirst() const {
+    const auto* shared = static_cast<const TShared*>(FView.get());
+    HWND window =
+        shared ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<ULONG>(shared->Window)))
+               : nullptr;
+    if (!window || !IsWindowVisible(window))
+        return;
+    // Asynchronous: a first launcher that does not answer keeps no start waiting.
+    if (IsIconic(window))
+        ShowWindowAsync(window, SW_RESTORE);
+    SetForegroundWindow(window);
+}
+
+void TLauncherInstance::Publish(HWND Window) {
+    if (auto* shared = static_cast<TShared*>(FView.get()))
+        InterlockedExchange(&shared->Window, static_cast<LONG>(reinterpret_cast<UINT_PTR>(Window)));
+}
+
+void TLauncherInstance::Withdraw() {
+    FView.reset();
+    FMapping.reset();
+}
