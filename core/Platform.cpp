@@ -1,7 +1,6 @@
 #include "core/Platform.h"
 
 #include <algorithm>
-#include <cwchar>
 
 #include "core/Exception.h"
 #include "core/Handles.h"
@@ -23,7 +22,7 @@ std::wstring ExecutablePath() {
     }
 }
 
-std::wstring ToWide(const std::string& Text, UINT CodePage) {
+std::wstring ToWide(std::string_view Text, UINT CodePage) {
     const int size = static_cast<int>(Text.size());
     std::wstring wide(std::max(MultiByteToWideChar(CodePage, 0, Text.data(), size, nullptr, 0), 0),
                       L'\0');
@@ -44,12 +43,12 @@ std::string ToAnsi(const std::wstring& Text, UINT CodePage) {
 
 UINT LanguageCodePage(const std::string& Name) {
     // An empty name is the platform's invariant locale, no language.
-    if (Name.empty())
+    UINT codePage = 0;
+    if (Name.empty() ||
+        !GetLocaleInfoEx(ToWide(Name).c_str(), LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                         reinterpret_cast<wchar_t*>(&codePage), sizeof codePage / sizeof(wchar_t)))
         return 0;
-    wchar_t codePage[8];
-    if (!GetLocaleInfoEx(ToWide(Name).c_str(), LOCALE_IDEFAULTANSICODEPAGE, codePage, 8))
-        return 0;
-    return static_cast<UINT>(wcstoul(codePage, nullptr, 10));
+    return codePage;
 }
 
 void RestrictDllSearch() {

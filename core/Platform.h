@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 // The full path of the running executable, in wide characters: a folder of
 // any name keeps its name, which the 8-bit path would not outside the
@@ -12,7 +13,7 @@
 std::wstring ExecutablePath();
 
 // Text in CodePage (the system's by default) as wide characters, and back.
-std::wstring ToWide(const std::string& Text, UINT CodePage = CP_ACP);
+std::wstring ToWide(std::string_view Text, UINT CodePage = CP_ACP);
 std::string ToAnsi(const std::wstring& Text, UINT CodePage = CP_ACP);
 
 // The 8-bit code page a language writes in, the language named as the

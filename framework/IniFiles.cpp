@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/Component.h"
 #include "core/Handles.h"
@@ -19,21 +21,23 @@ bool IsBlank(char C) {
     return C == ' ' || (C >= '\t' && C <= '\r') || C == '\x1A';
 }
 
-std::string_view TrimEnd(std::string_view S) {
+std::string_view Trim(std::string_view S) {
+    while (!S.empty() && IsBlank(S.front()))
+        S.remove_prefix(1);
     while (!S.empty() && IsBlank(S.back()))
         S.remove_suffix(1);
     return S;
 }
 
-std::string_view TrimStart(std::string_view S) {
-    while (!S.empty() && IsBlank(S.front()))
-        S.remove_prefix(1);
-    return S;
+// Count characters of S from From on, as many as there are: never a failure.
+std::string_view Slice(std::string_view S, size_t From, size_t Count = std::string_view::npos) {
+    From = std::min(From, S.size());
+    return {S.data() + From, std::min(Count, S.size() - From)};
 }
 
 // A name or value ends at a zero byte, as a string does.
 std::string_view UpToZero(std::string_view S) {
-    return S.substr(0, S.find('\0'));
+    return Slice(S, 0, S.find('\0'));
 }
 
 // The file's bytes; none when it cannot be read (missing, a folder, locked).
@@ -41,102 +45,69 @@ std::string ReadBytes(const std::wstring& FileName) {
     TUniqueFile file(CreateFileW(FileName.c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, 0, nullptr));
-    std::string bytes;
-    char buffer[65536];
-    DWORD n;
-    while (file && ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
-        bytes.append(buffer, n);
+    DWORD size = file ? GetFileSize(file.get(), nullptr) : 0;
+    std::string bytes(size == INVALID_FILE_SIZE ? 0 : size, '\0');
+    DWORD n = 0;
+    if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), size, &n, nullptr))
+        n = 0;
+    bytes.resize(n);
     return bytes;
 }
 
-// The file's text in 8 bits: an 8-bit file as it is, a Unicode one (known by
-// its byte-order mark, as the platform knows it) in CodePage.
+// The file's text in 8 bits: an 8-bit file as it is, a UTF-16 one (known by
+// its byte-order mark, as the platform's reader knows it) in CodePage.
 std::string Text(std::string Bytes, UINT CodePage) {
-    const bool little = Bytes.starts_with("\xFF\xFE"), big = Bytes.starts_with("\xFE\xFF");
-    if (little || big) {
-        std::wstring wide;
-        for (size_t i = 2; i + 1 < Bytes.size(); i += 2)
-            wide += static_cast<wchar_t>(static_cast<unsigned char>(Bytes[i + little]) << 8 |
-                                         static_cast<unsigned char>(Bytes[i + big]));
-        return ToAnsi(wide, CodePage);
+    const std::string_view bytes = Bytes;
+    const bool big = bytes.starts_with("\xFE\xFF");
+    if (!big && !bytes.starts_with("\xFF\xFE"))
+        return Bytes;
+    if (big)
+        for (size_t i = 0; i + 1 < Bytes.size(); i += 2)
+            std::swap(Bytes[i], Bytes[i + 1]);
+    return ToAnsi(
+        std::wstring(reinterpret_cast<const wchar_t*>(Bytes.data() + 2), (Bytes.size() - 2) / 2),
+        CodePage);
+}
+
+// Hands each line of the file's text to Line, without blanks around it,
+// as the platform's profile reader splits it, until Line answers false. A
+// line holds a section header ("[" to the last "]" on it) or a key; blanks
+// around names and values do not count.
+template <class F> void ScanLines(std::string_view Text, F Line) {
+    for (size_t start = 0; start < Text.size();) {
+        size_t end = Text.find('\n', start);
+        if (end == std::string_view::npos) // a file of old Macintosh line ends
+            end = Text.find('\r', start);
+        if (end == std::string_view::npos)
+            end = Text.size();
+        const std::string_view line = Trim(Slice(Text, start, end - start));
+        start = end + 1;
+        if (!line.empty() && !Line(line))
+            return;
     }
-    if (Bytes.starts_with("\xEF\xBB\xBF"))
-        return ToAnsi(ToWide(Bytes.substr(3), CP_UTF8), CodePage);
-    return Bytes;
+}
+
+// The name of a section header line; nothing for a key line or a line
+// that opens a header and does not close it.
+std::optional<std::string_view> HeaderName(std::string_view Line) {
+    const size_t close = Line.rfind(']');
+    if (Line.front() != '[' || close == std::string_view::npos)
+        return std::nullopt;
+    return UpToZero(Slice(Line, 1, close - 1));
+}
+
+// A key line's name; its value, after "=", when it has one.
+std::string_view KeyName(std::string_view Line) {
+    return UpToZero(Trim(Slice(Line, 0, Line.find('='))));
+}
+std::optional<std::string_view> KeyValue(std::string_view Line) {
+    const size_t equals = Line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return UpToZero(Trim(Slice(Line, equals + 1)));
 }
 
 } // namespace
-
-// The file as the platform's profile reader sees it: its sections in file
-// order, each with its keys in file order. A line holds a section header
-// ("[" to the last "]" on it) or a key; a key line without "=" has no value;
-// blanks around names and values go; lines before the first header belong to
-// no section.
-class TIniFile::TContent {
-public:
-    TContent(const std::wstring& FileName, UINT CodePage)
-        : FText(Text(ReadBytes(FileName), CodePage)) {
-        for (size_t start = 0; start < FText.size();) {
-            size_t end = FText.find('\n', start);
-            if (end == std::string::npos) // a file of old Macintosh line ends
-                end = FText.find('\r', start);
-            if (end == std::string::npos)
-                end = FText.size();
-            std::string_view line = TrimStart(std::string_view(FText).substr(start, end - start));
-            start = end + 1;
-            if (line.empty())
-                continue;
-            if (line.front() == '[') {
-                if (size_t close = line.rfind(']'); close != std::string_view::npos)
-                    FSections.push_back({UpToZero(line.substr(1, close - 1)), {}});
-                continue;
-            }
-            if (FSections.empty())
-                continue;
-            line = TrimEnd(line);
-            const size_t equals = line.find('=');
-            TKey key{UpToZero(TrimEnd(line.substr(0, equals))), std::nullopt};
-            if (equals != std::string_view::npos)
-                key.Value = UpToZero(TrimStart(line.substr(equals + 1)));
-            FSections.back().Keys.push_back(key);
-        }
-    }
-    TContent(const TContent&) = delete;
-    TContent& operator=(const TContent&) = delete;
-
-    struct TKey {
-        std::string_view Name;
-        std::optional<std::string_view> Value;
-    };
-    struct TSection {
-        std::string_view Name;
-        std::vector<TKey> Keys;
-    };
-    const std::vector<TSection>& Sections() const { return FSections; }
-
-    // The first section of the name, and the first key of the name in it:
-    // a later one of the same name is never read.
-    const TSection* Section(std::string_view Name) const {
-        Name = TrimEnd(TrimStart(Name));
-        for (const TSection& s : FSections)
-            if (SameText(s.Name, Name))
-                return &s;
-        return nullptr;
-    }
-    const TKey* Key(std::string_view SectionName, std::string_view Name) const {
-        const TSection* section = Section(SectionName);
-        Name = TrimEnd(TrimStart(Name));
-        if (section)
-            for (const TKey& k : section->Keys)
-                if (SameText(k.Name, Name))
-                    return &k;
-        return nullptr;
-    }
-
-private:
-    const std::string FText; // the names and values point into it
-    std::vector<TSection> FSections;
-};
 
 namespace {
 int HexDigit(char c) {
@@ -194,16 +165,30 @@ TIniFile::TIniFile(const std::string& FileName, UINT CodePage)
 
 std::string TIniFile::ReadText(const std::string& Section, const std::string& Ident,
                                const std::string& Default) const {
-    const TContent content(FFileName, FCodePage);
-    const TContent::TKey* key = content.Key(Section, Ident);
-    if (!key || !key->Value)
+    const std::string text = Text(ReadBytes(FFileName), FCodePage);
+    // The first key of the name in the first section of the name: a later
+    // one is never read, nor a key before any header.
+    bool inside = false;
+    std::optional<std::string_view> value;
+    ScanLines(text, [&](std::string_view Line) {
+        if (auto header = HeaderName(Line)) {
+            if (inside)
+                return false;
+            inside = SameText(*header, Trim(Section));
+            return true;
+        }
+        if (!inside || !SameText(KeyName(Line), Trim(Ident)))
+            return true;
+        value = KeyValue(Line); // a line without "=" has none
+        return false;
+    });
+    if (!value)
         return Default;
-    std::string_view value = *key->Value;
     // A pair of quotation marks around the whole value goes.
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return std::string(value.substr(0, ValueLimit));
+    std::string_view v = *value;
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = Slice(v, 1, v.size() - 2);
+    return std::string(Slice(v, 0, ValueLimit));
 }
 
 bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bool Default) const {
@@ -215,21 +200,28 @@ bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bo
 }
 
 std::vector<std::string> TIniFile::ReadSections() const {
-    const TContent content(FFileName, FCodePage);
     std::vector<std::string> names;
-    for (const TContent::TSection& s : content.Sections())
-        if (!s.Name.empty())
-            names.emplace_back(s.Name);
+    ScanLines(Text(ReadBytes(FFileName), FCodePage), [&](std::string_view Line) {
+        if (auto header = HeaderName(Line); header && !header->empty())
+            names.emplace_back(*header);
+        return true;
+    });
     return names;
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
-    const TContent content(FFileName, FCodePage);
     std::vector<std::string> names;
-    if (const TContent::TSection* section = content.Section(Section))
-        for (const TContent::TKey& k : section->Keys)
-            if (k.Value && !k.Name.empty() && k.Name.front() != ';') // not a comment
-                names.emplace_back(k.Name);
+    bool inside = false;
+    ScanLines(Text(ReadBytes(FFileName), FCodePage), [&](std::string_view Line) {
+        if (auto header = HeaderName(Line)) {
+            if (inside)
+                return false;
+            inside = SameText(*header, Trim(Section));
+        } else if (inside && KeyValue(Line) && !KeyName(Line).empty() && Line.front() != ';') {
+            names.emplace_back(KeyName(Line)); // neither a comment nor a line without "="
+        }
+        return true;
+    });
     return names;
 }
 

@@ -39,7 +39,6 @@ public:
     void WriteText(const std::string& Section, const std::string& Ident, const std::string& Value);
 
 private:
-    class TContent;
     std::wstring FFileName;
     UINT FCodePage;
 };

@@ -15,10 +15,9 @@ std::wstring ObjectName(std::wstring Path) {
     std::uint64_t hash = 14695981039346656037ull;
     for (wchar_t c : Path)
         hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
-    static const wchar_t Digits[] = L"0123456789ABCDEF";
-    std::wstring name = L"Local\\AutoRun.";
-    for (int shift = 60; shift >= 0; shift -= 4)
-        name += Digits[(hash >> shift) & 0xF];
+    wchar_t name[32];
+    wsprintfW(name, L"Local\\AutoRun.%08lX%08lX", static_cast<DWORD>(hash >> 32),
+              static_cast<DWORD>(hash));
     return name;
 }
 } // namespace

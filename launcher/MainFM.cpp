@@ -39,9 +39,13 @@ std::wstring TargetTooLongMessage(const std::wstring& Path) {
     size_t shown = std::min<size_t>(Path.size(), 80);
     if (shown < Path.size() && IS_HIGH_SURROGATE(Path[shown - 1]))
         --shown;
-    return L"This target cannot be opened: its path has " + std::to_wstring(Path.size()) +
-           L" characters, more than the " + std::to_wstring(MAX_PATH - 1) +
-           L" that a file path may have.\r\n\r\n" + Path.substr(0, shown) + L"...";
+    static_assert(MAX_PATH - 1 == 259, "the limit the message names");
+    std::wstring message =
+        ToWide("This target cannot be opened: its path has " + std::to_string(Path.size()) +
+               " characters, more than the 259 that a file path may have.\r\n\r\n");
+    message.append(Path, 0, shown);
+    message += L"...";
+    return message;
 }
 
 bool FileExists(const std::wstring& Path) {
@@ -56,10 +60,6 @@ std::string UserLocaleInfo(LCTYPE Item) {
     return buffer;
 }
 
-bool SameText(std::wstring_view A, std::wstring_view B) {
-    return CompareStringOrdinal(A.data(), static_cast<int>(A.size()), B.data(),
-                                static_cast<int>(B.size()), TRUE) == CSTR_EQUAL;
-}
 } // namespace
 
 void RegisterLayoutClasses() {
@@ -84,11 +84,10 @@ std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
 }
 
 std::wstring ExecutableFolder() {
-    const std::wstring path = ExecutablePath();
-    size_t slash = path.find_last_of(L"\\:");
-    std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    std::wstring folder = ExecutablePath();
+    folder.resize(folder.find_last_of(L"\\:") + 1); // nothing when there is no folder
     if (folder.empty() || folder.back() != L'\\')
-        folder += L'\\';
+        folder += L"\\";
     return folder;
 }
 
@@ -97,30 +96,28 @@ TUserLocale UserLocale() {
 }
 
 std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& ExeFolder) {
-    const std::wstring stem = ExeFolder + L"Autorun\\Autorun_";
+    // Each candidate is the folder's path with the file's name after it.
+    std::wstring path = ExeFolder;
+    auto candidate = [&](const std::string& Language) -> const std::wstring& {
+        path.resize(ExeFolder.size());
+        path += ToWide("Autorun\\Autorun_" + Language + ".ini");
+        return path;
+    };
     if (!Locale.Language.empty()) {
-        const std::wstring language = ToWide(Locale.Language);
-        if (!Locale.Region.empty()) {
-            std::wstring regional = stem + language + L"-" + ToWide(Locale.Region) + L".ini";
-            if (FileExists(regional))
-                return regional;
-        }
-        std::wstring own = stem + language + L".ini";
-        if (FileExists(own))
-            return own;
+        if (!Locale.Region.empty() && FileExists(candidate(Locale.Language + "-" + Locale.Region)))
+            return path;
+        if (FileExists(candidate(Locale.Language)))
+            return path;
     }
-    return stem + L"en.ini";
+    return candidate("en");
 }
 
 std::string ConfigFileLanguage(const std::wstring& Path) {
-    constexpr std::wstring_view Prefix = L"Autorun_", Extension = L".ini";
-    const std::wstring_view name = std::wstring_view(Path).substr(Path.find_last_of(L"\\/:") + 1);
-    if (name.size() <= Prefix.size() + Extension.size() ||
-        !SameText(name.substr(0, Prefix.size()), Prefix) ||
-        !SameText(name.substr(name.size() - Extension.size()), Extension))
+    constexpr std::wstring_view Stem = L"\\Autorun_", Extension = L".ini";
+    const size_t start = Path.rfind(Stem) + Stem.size();
+    if (start < Stem.size() || start > Path.size() - Extension.size() || !Path.ends_with(Extension))
         return {};
-    return ToAnsi(
-        std::wstring(name.substr(Prefix.size(), name.size() - Prefix.size() - Extension.size())));
+    return ToAnsi(Path.substr(start, Path.size() - Extension.size() - start));
 }
 
 TfrmAutoRun::TfrmAutoRun(TComponent* AOwner, std::wstring ConfigFile, std::wstring VersionFile)
@@ -301,8 +298,8 @@ bool TfrmAutoRun::IsWebAddress(const std::string& Path) const {
 std::wstring TfrmAutoRun::ResolvePath(const std::string& Path) const {
     // Converted once, from the code page the file is written in, where it
     // meets the wide path.
-    const std::wstring target = ToWide(Path, FCodePage);
-    return IsWebAddress(Path) ? target : ExecutableFolder() + target;
+    std::wstring target = ToWide(Path, FCodePage);
+    return IsWebAddress(Path) ? target : ExecutableFolder().append(target);
 }
 
 void TfrmAutoRun::SetTextCharset(BYTE Charset) {

@@ -68,7 +68,7 @@ TEST(IniFileReadText, FollowsTheProfileRules) {
 }
 
 TEST(IniFileReadText, AUnicodeFilesTextsComeInTheFilesCodePage) {
-    // "Выход" in UTF-16 (both byte orders) and UTF-8, each with its mark.
+    // "Выход" in UTF-16, both byte orders, each with its mark.
     const std::wstring text = L"[btnExit]\r\nCAPTION=\u0412\u044B\u0445\u043E\u0434\r\n";
     std::string little("\xFF\xFE"), big("\xFE\xFF");
     for (wchar_t c : text) {
@@ -76,11 +76,15 @@ TEST(IniFileReadText, AUnicodeFilesTextsComeInTheFilesCodePage) {
         big += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
     }
     TempFolder dir;
-    for (const std::string& bytes : {little, big, "\xEF\xBB\xBF" + ToAnsi(text, CP_UTF8)}) {
+    for (const std::string& bytes : {little, big}) {
         TIniFile ini(dir.Write("unicode.ini", bytes), 1251);
         EXPECT_EQ(ini.ReadText("btnExit", "CAPTION", ""), "\xC2\xFB\xF5\xEE\xE4");
         EXPECT_EQ(ini.ReadSection("BTNEXIT"), std::vector<std::string>{"CAPTION"});
     }
+    // UTF-8 is 8-bit text to the reader, as to the system's: its mark spoils
+    // the first line.
+    TIniFile utf8(dir.Write("utf8.ini", "\xEF\xBB\xBF" + ToAnsi(text, CP_UTF8)), 1251);
+    EXPECT_EQ(utf8.ReadText("btnExit", "CAPTION", "none"), "none");
 }
 
 TEST(IniFileReadNames, ListSectionsInFileOrderAndKeysOfTheFirstSectionButComments) {

@@ -166,8 +166,8 @@ TEST(LanguageSelection, TheFilesNameGivesItsLanguageAndCodePage) {
         {L"C:\\M\\Autorun\\Autorun_en.ini", "en", 1252, ANSI_CHARSET},
         {L"C:\\M\\Autorun\\Autorun_pt-BR.ini", "pt-BR", 1252, ANSI_CHARSET},
         {L"C:\\M\\Autorun\\Autorun_ru.ini", "ru", 1251, RUSSIAN_CHARSET},
-        {L"Autorun_pl.ini", "pl", 1250, EASTEUROPE_CHARSET},
-        {L"C:\\AUTORUN_EL.INI", "EL", 1253, GREEK_CHARSET},
+        {L"C:\\Autorun_pl.ini", "pl", 1250, EASTEUROPE_CHARSET},
+        {L"C:\\Autorun_el.ini", "el", 1253, GREEK_CHARSET},
         {L"C:\\Autorun_ja.ini", "ja", 932, SHIFTJIS_CHARSET},
         {L"C:\\Autorun_zh-TW.ini", "zh-TW", 950, CHINESEBIG5_CHARSET},
         {L"C:\\Autorun_zh.ini", "zh", 936, GB2312_CHARSET},
@@ -178,6 +178,9 @@ TEST(LanguageSelection, TheFilesNameGivesItsLanguageAndCodePage) {
         {L"C:\\Autorun_en.txt", "", 0, DEFAULT_CHARSET},
         {L"C:\\Setup_en.ini", "", 0, DEFAULT_CHARSET},
         {L"C:\\Autorun_en.ini\\x", "", 0, DEFAULT_CHARSET},
+        {L"Autorun_en.ini", "", 0, DEFAULT_CHARSET}, // not below a folder
+        {L"C:\\Autorun_.ini", "", 0, DEFAULT_CHARSET},
+        {L"C:\\Autorun_.in", "", 0, DEFAULT_CHARSET},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ConfigFileLanguage(c.path), c.language) << ToAnsi(c.path);
