@@ -97,7 +97,7 @@ int Preview(const std::vector<std::string>& Args) {
             if (!f)
                 throw Exception("no Autorun_" + code + ".ini on the medium " + Args[2]);
             if (!f->Read)
-                throw Exception(code + " is not a language the launcher reads");
+                throw Exception("the launcher never picks Autorun_" + code + ".ini");
             files.push_back(f);
         }
     } else {
@@ -124,7 +124,7 @@ int Preview(const std::vector<std::string>& Args) {
 
     TLauncherResources resources(medium.LauncherFile());
     for (const auto* f : files) {
-        TMediumWindow window(resources, medium.Path(f->Relative));
+        TMediumWindow window(resources, medium.LauncherPath(*f));
         const std::string stem = "preview_" + f->Code;
         write(stem + ".png", window.Paint());
         for (auto [flag, look] : {std::pair{"--hot", TMediumWindow::TLook::Hot},

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/Component.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -36,29 +37,75 @@ size_t Utf8SequenceAt(const std::string& Bytes, size_t i) {
     return n;
 }
 
-// UTF-16 text (after its byte-order mark) in the 8-bit code page.
-std::string FromUtf16(const std::string& Bytes, bool BigEndian) {
+// A Unicode file's text in wide characters, without its byte-order mark.
+std::wstring UnicodeText(const std::string& Bytes, TTextEncoding Encoding) {
+    if (Encoding != TTextEncoding::Utf16)
+        return ToWide(std::string_view(Bytes).substr(Encoding == TTextEncoding::Utf8Bom ? 3 : 0),
+                      CP_UTF8);
+    const bool big = Bytes[0] == '\xFE';
     std::wstring wide;
-    for (size_t i = 2; i + 1 < Bytes.size(); i += 2) {
-        unsigned char lo = Bytes[BigEndian ? i + 1 : i], hi = Bytes[BigEndian ? i : i + 1];
-        wide += static_cast<wchar_t>(lo | hi << 8);
-    }
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string text(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
-                            nullptr, nullptr);
-    return text;
+    for (size_t i = 2; i + 1 < Bytes.size(); i += 2)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(Bytes[i + big]) |
+                                     static_cast<unsigned char>(Bytes[i + !big]) << 8);
+    return wide;
 }
 
 } // namespace
+
+std::vector<TForeignCharacters> ForeignCharacters(const std::string& Bytes, TTextEncoding Encoding,
+                                                  unsigned CodePage) {
+    std::vector<TForeignCharacters> lines;
+    auto add = [&](int Line, bool IsBytes, unsigned Code) {
+        if (lines.empty() || lines.back().Line != Line)
+            lines.push_back({Line, IsBytes, {}});
+        lines.back().Codes.push_back(Code);
+    };
+    int line = 1;
+    if (Encoding == TTextEncoding::Ansi) {
+        // Each character, one byte or a lead byte and the one after it: no
+        // character when the code page refuses it, or gives it a control code
+        // (its undefined bytes).
+        for (size_t i = 0; i < Bytes.size(); ++i) {
+            const unsigned char c = Bytes[i];
+            line += c == '\n';
+            if (c < 0x80)
+                continue;
+            const int size = IsDBCSLeadByteEx(CodePage, c) && i + 1 < Bytes.size() ? 2 : 1;
+            wchar_t wide[2];
+            const int n =
+                MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, &Bytes[i], size, wide, 2);
+            if (n == 0 || (wide[0] >= 0x80 && wide[0] <= 0x9F))
+                add(line, true, size == 2 ? c << 8 | static_cast<unsigned char>(Bytes[i + 1]) : c);
+            i += size - 1;
+        }
+        return lines;
+    }
+    if (Encoding == TTextEncoding::Binary)
+        return lines;
+    const std::wstring text = UnicodeText(Bytes, Encoding);
+    for (size_t i = 0; i < text.size(); ++i) {
+        line += text[i] == L'\n';
+        if (text[i] < 0x80)
+            continue;
+        const bool pair =
+            IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]);
+        BOOL lost = FALSE;
+        char bytes[4];
+        WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, &text[i], pair ? 2 : 1, bytes,
+                            sizeof bytes, nullptr, &lost);
+        if (lost)
+            add(line, false,
+                pair ? 0x10000 + ((text[i] - 0xD800u) << 10) + (text[i + 1] - 0xDC00u) : text[i]);
+        i += pair;
+    }
+    return lines;
+}
 
 TIniText::TIniText(const std::string& Bytes) {
     Classify(Bytes);
     switch (FEncoding) {
     case TTextEncoding::Utf16:
-        Scan(FromUtf16(Bytes, Bytes[0] == '\xFE'));
+        Scan(ToAnsi(UnicodeText(Bytes, FEncoding)));
         break;
     case TTextEncoding::Utf8Bom:
         Scan(Bytes.substr(3));

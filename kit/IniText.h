@@ -8,6 +8,16 @@
 
 enum class TTextEncoding { Ansi, Utf8, Utf8Bom, Utf16, Binary };
 
+// The characters of one line that a code page lacks.
+struct TForeignCharacters {
+    int Line;
+    bool Bytes;                  // an 8-bit file's bytes that are no character of it,
+    std::vector<unsigned> Codes; // or a Unicode file's letters it has no byte for
+};
+// Each line of a file in Encoding that holds characters CodePage lacks.
+std::vector<TForeignCharacters> ForeignCharacters(const std::string& Bytes, TTextEncoding Encoding,
+                                                  unsigned CodePage);
+
 class TIniText {
 public:
     explicit TIniText(const std::string& Bytes);

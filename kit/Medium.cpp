@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Component.h"
 #include "core/Exception.h"
 #include "core/Handles.h"
 #include "core/Platform.h"
@@ -18,6 +19,36 @@ std::string Lower(std::string S) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + ('a' - 'A'));
     return S;
+}
+
+bool IsLetters(const std::string& S) {
+    return std::all_of(S.begin(), S.end(),
+                       [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+}
+
+// Code as the platform writes a language, or a language and a region, when
+// it has that form: two or three letters, then perhaps "-" and two letters or
+// three digits ("pt-BR", "es-419"); empty otherwise.
+std::string PlatformCode(const std::string& Code) {
+    const size_t dash = Code.find('-');
+    const std::string language = Lower(Code.substr(0, dash));
+    if (language.size() < 2 || language.size() > 3 || !IsLetters(language))
+        return {};
+    if (dash == std::string::npos)
+        return language;
+    std::string region = Code.substr(dash + 1);
+    const bool digits =
+        region.size() == 3 && region.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits && (region.size() != 2 || !IsLetters(region)))
+        return {};
+    for (char& c : region)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - ('a' - 'A'));
+    return language + "-" + region;
+}
+
+bool IsKnownLocale(const std::string& Code) {
+    return IsValidLocaleName(ToWide(Code).c_str()) != FALSE;
 }
 
 int LanguageRank(const std::string& Code) {
@@ -48,7 +79,44 @@ DWORD Attributes(const std::string& Path) {
     return GetFileAttributesW(prefixed.c_str());
 }
 
+std::wstring LocaleText(const std::wstring& Locale, LCTYPE Item) {
+    wchar_t text[LOCALE_NAME_MAX_LENGTH * 2] = {};
+    GetLocaleInfoEx(Locale.c_str(), Item, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+// The language among the system's whose name, in English or in itself, is Name.
+struct TNamedLanguage {
+    std::wstring Name;
+    std::wstring Code;
+};
+BOOL CALLBACK MatchLanguageName(LPWSTR Locale, DWORD, LPARAM Param) {
+    auto* wanted = reinterpret_cast<TNamedLanguage*>(Param);
+    for (LCTYPE item : {LOCALE_SENGLISHLANGUAGENAME, LOCALE_SNATIVELANGUAGENAME})
+        if (CompareStringOrdinal(LocaleText(Locale, item).c_str(), -1, wanted->Name.c_str(), -1,
+                                 TRUE) == CSTR_EQUAL) {
+            wanted->Code = LocaleText(Locale, LOCALE_SISO639LANGNAME);
+            return FALSE;
+        }
+    return TRUE;
+}
+
 } // namespace
+
+std::string SuggestedLanguageCode(const std::string& Code) {
+    std::string dashed = Code;
+    std::replace(dashed.begin(), dashed.end(), '_', '-');
+    if (const std::string code = PlatformCode(dashed); !code.empty() && IsKnownLocale(code))
+        return code;
+    TNamedLanguage named{ToWide(Code), {}};
+    EnumSystemLocalesEx(MatchLanguageName, LOCALE_WINDOWS, reinterpret_cast<LPARAM>(&named),
+                        nullptr);
+    return ToAnsi(named.Code);
+}
+
+std::string LanguageName(const std::string& Code) {
+    return ToAnsi(LocaleText(ToWide(Code), LOCALE_SENGLISHLANGUAGENAME));
+}
 
 bool FileExists(const std::string& Path) {
     DWORD a = Attributes(Path);
@@ -78,8 +146,11 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < 12 ||
                 Lower(name.substr(name.size() - 4)) != ".ini")
                 continue;
-            std::string code = Lower(name.substr(8, name.size() - 12));
-            FLanguageFiles.push_back({code, "Autorun\\" + name, LanguageRank(code) < 99});
+            const std::string written = name.substr(8, name.size() - 12);
+            const std::string code = PlatformCode(written);
+            const bool read = !code.empty() && IsKnownLocale(code);
+            FLanguageFiles.push_back({read ? code : written, "Autorun\\" + name, read,
+                                      read ? LanguageCodePage(code) : 0});
         } while (FindNextFileA(find.get(), &fd));
     }
     std::sort(FLanguageFiles.begin(), FLanguageFiles.end(), [](auto& a, auto& b) {
@@ -107,9 +178,13 @@ std::string TMediumFolder::Display(const std::string& Relative) const {
 
 const TMediumFolder::TLanguageFile* TMediumFolder::LanguageFile(const std::string& Code) const {
     for (const TLanguageFile& f : FLanguageFiles)
-        if (f.Code == Code)
+        if (SameText(f.Code, Code))
             return &f;
     return nullptr;
+}
+
+std::string TMediumFolder::LauncherPath(const TLanguageFile& File) const {
+    return Path("Autorun\\Autorun_" + File.Code + ".ini");
 }
 
 std::string TMediumFolder::LauncherFile() const {

@@ -19,13 +19,26 @@ public:
     std::string Display(const std::string& Relative) const;
 
     struct TLanguageFile {
-        std::string Code;     // the two letters in lower case, as the file name gives them
-        std::string Relative; // Autorun\Autorun_<ll>.ini as found
-        bool Read;            // one of the languages the launcher chooses from
+        // The part of the file's name after Autorun_: a language as the
+        // platform names it ("de", "pt-BR", language in small letters,
+        // region in capitals), or the name as written.
+        std::string Code;
+        std::string Relative; // Autorun\Autorun_<Code>.ini as found
+        // A language the launcher picks this file for: a language, or a
+        // language and region, that the system knows.
+        bool Read;
+        // The code page the launcher reads its texts in; 0 for a language
+        // that has none.
+        unsigned CodePage;
     };
-    // The configuration files found, English first, then in the launcher's order.
+    // The configuration files found: English first, then the stock languages
+    // in the launcher's order, then the others by name.
     const std::vector<TLanguageFile>& LanguageFiles() const { return FLanguageFiles; }
+    // The file of a language, the code compared ignoring case.
     const TLanguageFile* LanguageFile(const std::string& Code) const;
+    // The path the launcher opens a language's file by: its language in the
+    // name, whatever letter case the file's name has on the medium.
+    std::string LauncherPath(const TLanguageFile& File) const;
 
     // The launcher autorun.inf starts when it names an existing file, else
     // AutoRun.exe; empty when neither exists.
@@ -37,8 +50,15 @@ private:
     std::vector<TLanguageFile> FLanguageFiles;
 };
 
-// The languages the launcher chooses its configuration file from, in its order.
+// The stock languages, in the launcher's order of old.
 extern const char* const LauncherLanguages[6];
+
+// A name Autorun_<Code>.ini that the launcher never picks: a language name
+// that would be, written as the platform writes it ("Autorun_pt-BR.ini" for
+// Autorun_pt_BR.ini, "Autorun_en.ini" for Autorun_english.ini), or empty.
+std::string SuggestedLanguageCode(const std::string& Code);
+// The language's name in English, from the system's locale data ("Russian").
+std::string LanguageName(const std::string& Code);
 
 bool FileExists(const std::string& Path);
 bool FolderExists(const std::string& Path);

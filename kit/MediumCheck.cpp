@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -143,6 +144,7 @@ private:
     struct TFile {
         const TMediumFolder::TLanguageFile& Language;
         std::string Display;
+        std::string Bytes;
         TIniText Text;
         TIniFile Ini;
     };
@@ -198,7 +200,7 @@ std::vector<TFinding> TChecker::Run() {
             FButtons.push_back(b->Name());
     }
     if (const auto* en = FMedium.LanguageFile("en"))
-        FEnglish = std::make_unique<TIniFile>(FMedium.Path(en->Relative));
+        FEnglish = std::make_unique<TIniFile>(FMedium.Path(en->Relative), en->CodePage);
     else
         Add(FMedium.Display("Autorun\\Autorun_en.ini"), 0, true,
             "missing: the launcher falls back to it for every language without a file of its "
@@ -242,13 +244,16 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
         Add(display, 0, true, e.Message());
         return;
     }
-    TFile f{Language, display, TIniText(bytes), TIniFile(path)};
     if (!Language.Read) {
-        Add(f, 0, false,
-            "the launcher never reads this file: it chooses among Autorun_de, _fr, _it, _en, _pt "
-            "and _es.ini only");
+        const std::string suggested = SuggestedLanguageCode(Language.Code);
+        Add(display, 0, false,
+            "the launcher never picks this file: it looks for Autorun_<language>.ini and "
+            "Autorun_<language>-<REGION>.ini, named by the system's codes (ru, pt-BR)" +
+                (suggested.empty() ? "; " + Language.Code + " is no language the system knows"
+                                   : "; did you mean Autorun_" + suggested + ".ini?"));
         return;
     }
+    TFile f{Language, display, bytes, TIniText(bytes), TIniFile(path, Language.CodePage)};
     if (!CheckEncoding(f))
         return;
     CheckNames(f);
@@ -266,28 +271,61 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
 
 bool TChecker::CheckEncoding(const TFile& F) {
     const int line = F.Text.FirstAffectedLine();
-    switch (F.Text.Encoding()) {
-    case TTextEncoding::Ansi:
-        return true;
-    case TTextEncoding::Binary:
+    if (F.Text.Encoding() == TTextEncoding::Binary) {
         Add(F, line, true, "not a text file: the launcher cannot read its texts and actions");
         return false;
+    }
+    const std::string language = LanguageName(F.Language.Code);
+    if (F.Language.CodePage == 0) {
+        Add(F, 0, true,
+            language +
+                " has no 8-bit code page: the launcher shows this file's texts in the system's, "
+                "which has no letters for it; leave the file out, and the launcher shows " +
+                language + " users the English one");
+        return false;
+    }
+    const std::string codePage = "Windows-" + std::to_string(F.Language.CodePage);
+    const std::string reads = "the launcher reads " + language + " as 8-bit text in " + codePage;
+    switch (F.Text.Encoding()) {
     case TTextEncoding::Utf8:
         Add(F, line, true,
-            "saved as UTF-8: the launcher reads 8-bit text in the system's code page and shows "
-            "each letter beyond ASCII as two or three wrong ones; save it as ANSI (Windows-1252)");
-        return true;
+            "saved as UTF-8: " + reads +
+                " and shows each letter beyond ASCII as two or three wrong ones; save it as " +
+                codePage);
+        break;
     case TTextEncoding::Utf8Bom:
         Add(F, line, true,
-            "saved as UTF-8 with a byte-order mark: the launcher reads 8-bit text in the "
-            "system's code page, may lose the first line and shows letters beyond ASCII wrongly; "
-            "save it as ANSI (Windows-1252)");
-        return true;
+            "saved as UTF-8 with a byte-order mark: " + reads +
+                ", may lose the first line and shows letters beyond ASCII wrongly; save it as " +
+                codePage);
+        break;
     case TTextEncoding::Utf16:
-        Add(F, line, true,
-            "saved as UTF-16: the launcher reads 8-bit text in the system's code page; save it "
-            "as ANSI (Windows-1252)");
-        return true;
+        Add(F, line, false,
+            "saved as UTF-16: the launcher converts each text to " + codePage +
+                ", the code page it shows " + language +
+                " in, and a letter that code page lacks becomes '?'; save it as " + codePage +
+                ", as the launcher shows it");
+        break;
+    default:
+        break;
+    }
+    for (const TForeignCharacters& foreign :
+         ForeignCharacters(F.Bytes, F.Text.Encoding(), F.Language.CodePage)) {
+        std::string list;
+        for (unsigned code : foreign.Codes) {
+            char text[16];
+            std::snprintf(text, sizeof text, foreign.Bytes ? "0x%02X" : "U+%04X", code);
+            list += (list.empty() ? "" : ", ") + std::string(text);
+        }
+        const bool one = foreign.Codes.size() == 1;
+        Add(F, foreign.Line, true,
+            foreign.Bytes
+                ? (one ? "byte " : "bytes ") + list + (one ? " is" : " are") + " no letter of " +
+                      codePage + ", the code page the launcher shows " + language +
+                      " in: the file was saved in another; save it as " + codePage
+                : list + (one ? " is" : " are") + " not in " + codePage +
+                      ", the code page the launcher shows " + language + " in, so it cannot show " +
+                      (one ? "it" : "them") + "; write the text without " + (one ? "it" : "them"));
     }
     return true;
 }
@@ -549,7 +587,7 @@ void TChecker::CheckAgainstEnglish(const TFile& F) {
 void TChecker::CheckWindow(const TFile& F) {
     std::unique_ptr<TMediumWindow> window;
     try {
-        window = std::make_unique<TMediumWindow>(*FResources, FMedium.Path(F.Language.Relative));
+        window = std::make_unique<TMediumWindow>(*FResources, FMedium.LauncherPath(F.Language));
     } catch (const Exception& e) {
         Add(F, 0, true, e.Message());
         return;

@@ -234,6 +234,96 @@ TEST(KitText, TellsTheEncodingAndTheFirstLineItSpoils) {
     EXPECT_EQ(utf16.LineOf("a", "x"), 2);
 }
 
+TEST(KitText, FindsTheCharactersAFilesCodePageLacksLineByLine) {
+    const struct {
+        std::string Bytes;
+        unsigned CodePage;
+        std::vector<std::pair<int, std::vector<unsigned>>> Expected; // line, codes
+        bool AreBytes;
+    } cases[] = {
+        // 8-bit files: bytes that are no letter of the code page.
+        {"[A]\r\nX=\xD1\xEF\x98\r\nY=\xC0\r\nZ=\x98\x98\r\n",
+         1251,
+         {{2, {0x98}}, {4, {0x98, 0x98}}},
+         true},
+        {"X=caf\xE9 \x81\x8D\x8F\x90\x9D\x80\r\n",
+         1252,
+         {{1, {0x81, 0x8D, 0x8F, 0x90, 0x9D}}},
+         true},
+        {"X=\xE1\xE2\xAA\r\n", 1253, {{1, {0xAA}}}, true},
+        // Shift-JIS: a double-byte letter, a lead byte without its second.
+        {"X=\x83\x41\r\nY=\x83", 932, {{2, {0x83}}}, true},
+        {"[A]\r\nX=plain\r\n", 1251, {}, true},
+        // Unicode files: letters the code page has no byte for.
+        {"X=\xD0\x92\xC3\xBC\r\nY=\xF0\x9F\x98\x80\r\n",
+         1251,
+         {{1, {0xFC}}, {2, {0x1F600}}},
+         false},
+        {"\xEF\xBB\xBFX=\xC3\xBC\r\n", 1252, {}, false},
+        {std::string("\xFF\xFE"
+                     "X\0=\0\x12\x04\r\0\n\0\x1B\x04",
+                     14),
+         1251,
+         {},
+         false},
+        {std::string("\xFE\xFF\0X\0=\x04\x12\0\r\0\n\0\xFC", 14), 1251, {{2, {0xFC}}}, false},
+    };
+    for (const auto& c : cases) {
+        const TIniText text(c.Bytes);
+        const auto found = ForeignCharacters(c.Bytes, text.Encoding(), c.CodePage);
+        std::vector<std::pair<int, std::vector<unsigned>>> lines;
+        for (const TForeignCharacters& f : found) {
+            lines.emplace_back(f.Line, f.Codes);
+            EXPECT_EQ(f.Bytes, c.AreBytes) << c.Bytes;
+        }
+        EXPECT_EQ(lines, c.Expected) << c.Bytes;
+    }
+}
+
+TEST(KitMedium, KnowsTheNamesTheLauncherPicksAndTheirCodePages) {
+    TempFolder t;
+    const struct {
+        const char* Name; // Autorun_<Name>.ini
+        const char* Code;
+        bool Read;
+        unsigned CodePage;
+        const char* Suggested; // for a name never picked
+    } cases[] = {
+        {"en", "en", true, 1252, ""},
+        {"ru", "ru", true, 1251, ""},
+        {"PT-br", "pt-BR", true, 1252, ""},
+        {"es-419", "es-419", true, 1252, ""},
+        {"el-GR", "el-GR", true, 1253, ""},
+        {"hi", "hi", true, 0, ""},
+        {"pt_BR", "pt_BR", false, 0, "pt-BR"},
+        {"english", "english", false, 0, "en"},
+        {"Deutsch", "Deutsch", false, 0, "de"},
+        {"zh-Hant", "zh-Hant", false, 0, ""},
+        {"en-XX", "en-XX", false, 0, ""},
+        {"xx", "xx", false, 0, ""},
+        {"x", "x", false, 0, ""},
+        {"engl", "engl", false, 0, ""},
+        {"en-1", "en-1", false, 0, ""},
+    };
+    for (const auto& c : cases)
+        t.Write(std::string("Autorun\\Autorun_") + c.Name + ".ini", "[WELCOME]\r\n");
+    TMediumFolder medium(t.Path());
+    ASSERT_EQ(medium.LanguageFiles().size(), std::size(cases));
+    EXPECT_EQ(medium.LanguageFiles()[0].Code, "en") << "English first";
+    for (const auto& c : cases) {
+        const auto* f = medium.LanguageFile(c.Code);
+        ASSERT_NE(f, nullptr) << c.Name;
+        EXPECT_EQ(f->Relative, std::string("Autorun\\Autorun_") + c.Name + ".ini");
+        EXPECT_EQ(f->Read, c.Read) << c.Name;
+        EXPECT_EQ(f->CodePage, c.CodePage) << c.Name;
+        if (!c.Read) {
+            EXPECT_EQ(SuggestedLanguageCode(c.Code), c.Suggested) << c.Name;
+        }
+    }
+    EXPECT_EQ(medium.LauncherPath(*medium.LanguageFile("pt-br")),
+              medium.Path("Autorun\\Autorun_pt-BR.ini"));
+}
+
 TEST(KitVersion, TakesFourNumbersBelow65536Only) {
     const struct {
         const char* Text;
