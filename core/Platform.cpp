@@ -42,12 +42,12 @@ std::string ToAnsi(const std::wstring& Text, UINT CodePage) {
 }
 
 UINT LanguageCodePage(const std::string& Name) {
-    // An empty name is the platform's invariant locale, no language.
+    // An empty name is the platform's invariant locale, no language; an
+    // unknown one leaves the answer 0.
     UINT codePage = 0;
-    if (Name.empty() ||
-        !GetLocaleInfoEx(ToWide(Name).c_str(), LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
-                         reinterpret_cast<wchar_t*>(&codePage), sizeof codePage / sizeof(wchar_t)))
-        return 0;
+    if (!Name.empty())
+        GetLocaleInfoEx(ToWide(Name).c_str(), LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                        reinterpret_cast<wchar_t*>(&codePage), sizeof codePage / sizeof(wchar_t));
     return codePage;
 }
 

@@ -57,18 +57,19 @@ void JoinApartmentOnce() {
     joined = GetCurrentThreadId();
 }
 
-// Text for a client, in the user's code page; nothing for an empty text.
-HRESULT AnswerText(const std::string& Text, BSTR* Out) {
+// A control's text for a client, from the code page its font draws it in;
+// nothing for an empty text.
+HRESULT AnswerText(const std::string& Text, BSTR* Out, UINT CodePage = CP_ACP) {
     *Out = nullptr;
     if (Text.empty())
         return S_FALSE;
     const int size = static_cast<int>(Text.size());
-    const int n = std::max(MultiByteToWideChar(CP_ACP, 0, Text.data(), size, nullptr, 0), 0);
+    const int n = std::max(MultiByteToWideChar(CodePage, 0, Text.data(), size, nullptr, 0), 0);
     // Converted straight into the string the client gets.
     *Out = Library().AllocString(nullptr, static_cast<UINT>(n));
     if (!*Out)
         return E_OUTOFMEMORY;
-    MultiByteToWideChar(CP_ACP, 0, Text.data(), size, *Out, n);
+    MultiByteToWideChar(CodePage, 0, Text.data(), size, *Out, n);
     return S_OK;
 }
 
@@ -192,7 +193,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT Child, BSTR* Name) override {
         if (TControl* c = Answering(Child))
-            return AnswerText(c->AccessibleName(), Name);
+            return AnswerText(c->AccessibleName(), Name, c->Font().CodePage());
         return FStandard ? FStandard->get_accName(Child, Name) : CO_E_OBJNOTCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT Child, BSTR* Value) override {
@@ -239,7 +240,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT Child, BSTR* Shortcut) override {
         if (TControl* c = Answering(Child))
-            return AnswerText(c->AccessibleShortcut(), Shortcut);
+            return AnswerText(c->AccessibleShortcut(), Shortcut, c->Font().CodePage());
         return FStandard ? FStandard->get_accKeyboardShortcut(Child, Shortcut)
                          : CO_E_OBJNOTCONNECTED;
     }
@@ -251,7 +252,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT Child, BSTR* Action) override {
         if (TControl* c = Answering(Child))
-            return AnswerText(c->AccessibleAction(), Action);
+            return AnswerText(c->AccessibleAction(), Action, c->Font().CodePage());
         return FStandard ? FStandard->get_accDefaultAction(Child, Action) : CO_E_OBJNOTCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE accSelect(long Flags, VARIANT Child) override {

@@ -38,6 +38,14 @@ BYTE CodePageCharset(UINT CodePage) {
     return static_cast<BYTE>(info.ciCharset);
 }
 
+UINT TFont::CodePage() const {
+    CHARSETINFO info{};
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(FCharset)), &info,
+                              TCI_SRCCHARSET))
+        return CP_ACP;
+    return info.ciACP;
+}
+
 void TFont::SetName(const std::string& Value) {
     if (Value != FName) {
         FName = Value;

@@ -55,6 +55,9 @@ public:
     TColor Color() const { return FColor; }
     unsigned Style() const { return FStyle; }
     BYTE Charset() const { return FCharset; }
+    // The code page the font draws 8-bit text in: its character set's, the
+    // system's for DEFAULT_CHARSET.
+    UINT CodePage() const;
     void SetName(const std::string& Value);
     void SetHeight(int Value);
     void SetColor(TColor Value);

@@ -21,23 +21,21 @@ bool IsBlank(char C) {
     return C == ' ' || (C >= '\t' && C <= '\r') || C == '\x1A';
 }
 
-std::string_view Trim(std::string_view S) {
-    while (!S.empty() && IsBlank(S.front()))
-        S.remove_prefix(1);
-    while (!S.empty() && IsBlank(S.back()))
-        S.remove_suffix(1);
-    return S;
-}
-
 // Count characters of S from From on, as many as there are: never a failure.
 std::string_view Slice(std::string_view S, size_t From, size_t Count = std::string_view::npos) {
     From = std::min(From, S.size());
     return {S.data() + From, std::min(Count, S.size() - From)};
 }
 
-// A name or value ends at a zero byte, as a string does.
-std::string_view UpToZero(std::string_view S) {
-    return Slice(S, 0, S.find('\0'));
+// S without blanks around it; a line, name or value ends at a zero byte, as a
+// string does.
+std::string_view Trim(std::string_view S) {
+    S = Slice(S, 0, S.find('\0'));
+    while (!S.empty() && IsBlank(S.front()))
+        S.remove_prefix(1);
+    while (!S.empty() && IsBlank(S.back()))
+        S.remove_suffix(1);
+    return S;
 }
 
 // The file's bytes; none when it cannot be read (missing, a folder, locked).
@@ -93,18 +91,18 @@ std::optional<std::string_view> HeaderName(std::string_view Line) {
     const size_t close = Line.rfind(']');
     if (Line.front() != '[' || close == std::string_view::npos)
         return std::nullopt;
-    return UpToZero(Slice(Line, 1, close - 1));
+    return Slice(Line, 1, close - 1);
 }
 
 // A key line's name; its value, after "=", when it has one.
 std::string_view KeyName(std::string_view Line) {
-    return UpToZero(Trim(Slice(Line, 0, Line.find('='))));
+    return Trim(Slice(Line, 0, Line.find('=')));
 }
 std::optional<std::string_view> KeyValue(std::string_view Line) {
     const size_t equals = Line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return UpToZero(Trim(Slice(Line, equals + 1)));
+    return Trim(Slice(Line, equals + 1));
 }
 
 } // namespace

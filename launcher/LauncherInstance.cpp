@@ -23,11 +23,10 @@ std::wstring ObjectName(std::wstring Path) {
 } // namespace
 
 TLauncherInstance::TLauncherInstance(const std::wstring& ExePath) {
+    // Without the object nothing can be found out, and this launcher runs.
     FMapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                       sizeof(TShared), ObjectName(ExePath).c_str()));
-    if (!FMapping)
-        return;
-    FFirst = GetLastError() != ERROR_ALREADY_EXISTS;
+    FFirst = !FMapping || GetLastError() != ERROR_ALREADY_EXISTS;
     FView.reset(MapViewOfFile(FMapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(TShared)));
 }
 

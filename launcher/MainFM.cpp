@@ -53,13 +53,6 @@ bool FileExists(const std::wstring& Path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// One item of the user's locale as the platform gives it, or empty.
-std::string UserLocaleInfo(LCTYPE Item) {
-    char buffer[16] = {};
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, Item, buffer, sizeof buffer);
-    return buffer;
-}
-
 } // namespace
 
 void RegisterLayoutClasses() {
@@ -92,24 +85,26 @@ std::wstring ExecutableFolder() {
 }
 
 TUserLocale UserLocale() {
-    return {UserLocaleInfo(LOCALE_SISO639LANGNAME), UserLocaleInfo(LOCALE_SISO3166CTRYNAME)};
+    char language[16] = {}, region[16] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, language, sizeof language);
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO3166CTRYNAME, region, sizeof region);
+    return {language, region};
 }
 
 std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& ExeFolder) {
-    // Each candidate is the folder's path with the file's name after it.
-    std::wstring path = ExeFolder;
-    auto candidate = [&](const std::string& Language) -> const std::wstring& {
-        path.resize(ExeFolder.size());
-        path += ToWide("Autorun\\Autorun_" + Language + ".ini");
-        return path;
-    };
-    if (!Locale.Language.empty()) {
-        if (!Locale.Region.empty() && FileExists(candidate(Locale.Language + "-" + Locale.Region)))
-            return path;
-        if (FileExists(candidate(Locale.Language)))
+    const std::string regional = Locale.Language + "-" + Locale.Region;
+    for (const std::string* name : {&regional, &Locale.Language}) {
+        // No language: neither file; no region: no region's file.
+        if (Locale.Language.empty() || name->back() == '-')
+            continue;
+        std::wstring path = ExeFolder;
+        path += ToWide("Autorun\\Autorun_" + *name + ".ini");
+        if (FileExists(path))
             return path;
     }
-    return candidate("en");
+    std::wstring path = ExeFolder;
+    path += L"Autorun\\Autorun_en.ini";
+    return path;
 }
 
 std::string ConfigFileLanguage(const std::wstring& Path) {

@@ -1,11 +1,16 @@
 // Each language file is drawn in its own script, whatever the system's: CTest
 // runs this on a Western, a Russian and a Japanese system. The window built
 // in process from a file in its language's code page must show its text as the
-// platform draws the same text in that code page's character set.
+// platform draws the same text in that code page's character set, and tell
+// it to a screen reader as that text.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <ole2.h>
+
+#include <oleacc.h>
 
 #include <vector>
 
@@ -40,14 +45,21 @@ std::vector<DWORD> Picture(TfrmAutoRun& Form, const std::function<void(HDC)>& Ov
 
 class Script : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterLayoutClasses(); }
+    void SetUp() override {
+        CoInitialize(nullptr);
+        RegisterLayoutClasses();
+    }
+    void TearDown() override { CoUninitialize(); }
 
-    // Builds the window on the file Autorun_<Language>.ini holding Text as
-    // the welcome line, and hands it to Check.
+    // Builds the window on the file Autorun_<Language>.ini holding Welcome as
+    // the welcome line and Exit as the exit button's caption, and hands it to
+    // Check.
     template <class F>
-    void WithWindow(const std::string& Language, const std::string& Text, F Check) {
+    void WithWindow(const std::string& Language, const std::string& Welcome,
+                    const std::string& Exit, F Check) {
         const std::string file = FMedium.Write("Autorun\\Autorun_" + Language + ".ini",
-                                               "[WELCOME]\r\nWELCOME1=" + Text + "\r\n");
+                                               "[WELCOME]\r\nWELCOME1=" + Welcome +
+                                                   "\r\n[btnExit]\r\nCAPTION=" + Exit + "\r\n");
         TApplication app;
         std::vector<std::string> failures;
         RecordFailures(failures);
@@ -79,9 +91,10 @@ TEST_F(Script, EachFileIsDrawnInItsLanguagesCharacterSet) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Language);
+        const std::string text = ToAnsi(c.Text, c.CodePage);
         std::vector<DWORD> background;
-        WithWindow(c.Language, "", [&](TfrmAutoRun& f) { background = Picture(f); });
-        WithWindow(c.Language, ToAnsi(c.Text, c.CodePage), [&](TfrmAutoRun& f) {
+        WithWindow(c.Language, "", text, [&](TfrmAutoRun& f) { background = Picture(f); });
+        WithWindow(c.Language, text, text, [&](TfrmAutoRun& f) {
             EXPECT_EQ(f.CodePage(), c.CodePage);
             for (TControl* control :
                  {static_cast<TControl*>(&f), static_cast<TControl*>(f.lblWelcome1),
@@ -95,7 +108,7 @@ TEST_F(Script, EachFileIsDrawnInItsLanguagesCharacterSet) {
             const RECT label = f.lblWelcome1->BoundsRect();
             std::vector<DWORD> expected = background;
             const std::vector<DWORD> shown = Picture(f, [&](HDC) {});
-            WithWindow(c.Language, "", [&](TfrmAutoRun& empty) {
+            WithWindow(c.Language, "", text, [&](TfrmAutoRun& empty) {
                 expected = Picture(empty, [&](HDC DC) {
                     TUniqueFont font(CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, c.Charset, 0, 0,
                                                  0, 0, L"Tahoma"));
@@ -111,6 +124,19 @@ TEST_F(Script, EachFileIsDrawnInItsLanguagesCharacterSet) {
                 differing += shown[i] != expected[i];
             EXPECT_EQ(differing, 0);
             EXPECT_NE(shown, background) << "the text shows";
+            // A screen reader is told the same text.
+            IAccessible* object = nullptr;
+            ASSERT_EQ(AccessibleObjectFromWindow(f.btnExit->Handle(), OBJID_CLIENT, IID_IAccessible,
+                                                 reinterpret_cast<void**>(&object)),
+                      S_OK);
+            VARIANT self;
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            BSTR name = nullptr;
+            EXPECT_EQ(object->get_accName(self, &name), S_OK);
+            EXPECT_EQ(std::wstring(name ? name : L""), c.Text);
+            SysFreeString(name);
+            object->Release();
         });
     }
 }
