@@ -22,13 +22,12 @@ std::wstring ObjectName(std::wstring Path) {
 }
 } // namespace
 
-TLauncherInstance::TLauncherInstance(const std::wstring& ExePath) {
-    // Without the object nothing can be found out, and this launcher runs.
-    FMapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      sizeof(TShared), ObjectName(ExePath).c_str()));
-    FFirst = !FMapping || GetLastError() != ERROR_ALREADY_EXISTS;
-    FView.reset(MapViewOfFile(FMapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(TShared)));
-}
+// Without the object nothing can be found out, and this launcher runs.
+TLauncherInstance::TLauncherInstance(const std::wstring& ExePath)
+    : FMapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TShared),
+                                  ObjectName(ExePath).c_str())),
+      FFirst(!FMapping || GetLastError() != ERROR_ALREADY_EXISTS),
+      FView(MapViewOfFile(FMapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(TShared))) {}
 
 void TLauncherInstance::ActivateFirst() const {
     const auto* shared = static_cast<const TShared*>(FView.get());

@@ -34,6 +34,6 @@ public:
 
 private:
     TUniqueHandle FMapping;
+    bool FFirst;
     TUniqueView FView;
-    bool FFirst = true;
 };

@@ -52,7 +52,6 @@ bool FileExists(const std::wstring& Path) {
     DWORD attributes = GetFileAttributesW(Path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
 } // namespace
 
 void RegisterLayoutClasses() {
@@ -109,9 +108,11 @@ std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& Exe
 
 std::string ConfigFileLanguage(const std::wstring& Path) {
     constexpr std::wstring_view Stem = L"\\Autorun_", Extension = L".ini";
-    const size_t start = Path.rfind(Stem) + Stem.size();
-    if (start < Stem.size() || start > Path.size() - Extension.size() || !Path.ends_with(Extension))
+    const size_t stem = Path.rfind(Stem);
+    if (stem == std::wstring::npos || !Path.ends_with(Extension))
         return {};
+    // The stem ends in "_", so it never reaches into the extension.
+    const size_t start = stem + Stem.size();
     return ToAnsi(Path.substr(start, Path.size() - Extension.size() - start));
 }
 
