@@ -4,7 +4,6 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <string_view>
 
 #include "core/Platform.h"
@@ -34,16 +33,13 @@ TShellExecuteEx ShellExecuteEntry() {
 }
 
 // Names the start of a target too long to open: the first characters that
-// fit a line, never half of a character written as two.
+// fit a line.
 std::wstring TargetTooLongMessage(const std::wstring& Path) {
-    size_t shown = std::min<size_t>(Path.size(), 80);
-    if (shown < Path.size() && IS_HIGH_SURROGATE(Path[shown - 1]))
-        --shown;
     static_assert(MAX_PATH - 1 == 259, "the limit the message names");
     std::wstring message =
         ToWide("This target cannot be opened: its path has " + std::to_string(Path.size()) +
                " characters, more than the 259 that a file path may have.\r\n\r\n");
-    message.append(Path, 0, shown);
+    message.append(Path, 0, 80);
     message += L"...";
     return message;
 }

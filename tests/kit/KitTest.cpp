@@ -250,7 +250,7 @@ TEST(KitText, FindsTheCharactersAFilesCodePageLacksLineByLine) {
          1252,
          {{1, {0x81, 0x8D, 0x8F, 0x90, 0x9D}}},
          true},
-        {"X=\xE1\xE2\xAA\r\n", 1253, {{1, {0xAA}}}, true},
+        {"X=\xE1\xE2\xAA\x9F\x80\r\n", 1253, {{1, {0xAA, 0x9F}}}, true},
         // Shift-JIS: a double-byte letter, a lead byte without its second.
         {"X=\x83\x41\r\nY=\x83", 932, {{2, {0x83}}}, true},
         {"[A]\r\nX=plain\r\n", 1251, {}, true},
@@ -267,6 +267,13 @@ TEST(KitText, FindsTheCharactersAFilesCodePageLacksLineByLine) {
          {},
          false},
         {std::string("\xFE\xFF\0X\0=\x04\x12\0\r\0\n\0\xFC", 14), 1251, {{2, {0xFC}}}, false},
+        // Halves of a pair alone: no letter of any code page.
+        {std::string("\xFF\xFE"
+                     "\xFC\0\0\xDC\x3D\xD8",
+                     8),
+         1251,
+         {{1, {0xFC, 0xDC00, 0xD83D}}},
+         false},
     };
     for (const auto& c : cases) {
         const TIniText text(c.Bytes);
