@@ -11,12 +11,15 @@
 #include <atomic>
 
 #include "core/Handles.h"
+#include "core/Platform.h"
 #include "launcher/MainFM.h"
 #include "support/VESKNTSecurity.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestThread.h"
 
 namespace {
+
+const wchar_t* const RussianRefusal = L"Устанавливать могут только администраторы.";
 
 // A token whose group list holds no group at all.
 BOOL WINAPI NoGroups(HANDLE Token, TOKEN_INFORMATION_CLASS Class, LPVOID Buffer, DWORD Length,
@@ -42,12 +45,14 @@ BOOL WINAPI ElevationDenied(HANDLE Token, TOKEN_INFORMATION_CLASS Class, LPVOID 
 }
 
 struct BoxSeen {
-    std::string title, text;
+    std::string title;
+    std::wstring text;
 };
 
 BOOL CALLBACK CollectText(HWND Wnd, LPARAM Text) {
-    char buffer[512];
-    *reinterpret_cast<std::string*>(Text) += std::string(buffer, GetWindowTextA(Wnd, buffer, 512));
+    wchar_t buffer[512];
+    *reinterpret_cast<std::wstring*>(Text) +=
+        std::wstring(buffer, GetWindowTextW(Wnd, buffer, 512));
     return TRUE;
 }
 
@@ -99,9 +104,13 @@ class AdministratorGate : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterLayoutClasses();
+        const std::string actions =
+            "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n";
         FConfigFolder = WriteConfigBesideProgram(
-            "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n"
-            "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n");
+            "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n" + actions);
+        // For a Russian user, in Windows-1251 whatever the system's code page.
+        WriteTextFile(FConfigFolder + "\\Autorun_ru.ini",
+                      "[ADMIN_MSG]\r\nNOADMIN=" + ToAnsi(RussianRefusal, 1251) + "\r\n" + actions);
         FSetupFolder = TestProgramFolder() + "Setup";
         RemoveTree(FSetupFolder);
         CreateDirectoryA(FSetupFolder.c_str(), nullptr);
@@ -157,7 +166,11 @@ TEST_F(AdministratorGate, ANonAdministratorGetsTheRefusalAndTheLauncherStillClos
     TSecurityApiScope scope(api);
     BoxSeen box = PressInstall();
     EXPECT_EQ(box.title, "Information");
-    EXPECT_NE(box.text.find("Only administrators may install."), std::string::npos) << box.text;
+    char language[16] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, language, sizeof language);
+    const std::wstring refusal =
+        std::string(language) == "ru" ? RussianRefusal : L"Only administrators may install.";
+    EXPECT_NE(box.text.find(refusal), std::wstring::npos) << ToAnsi(box.text, CP_UTF8);
     EXPECT_TRUE(FFailures.empty());
     EXPECT_TRUE(FApp->Terminated()) << "CLOSE=1 is obeyed after a refusal";
     EXPECT_TRUE(RunningProbes().empty());
@@ -165,7 +178,7 @@ TEST_F(AdministratorGate, ANonAdministratorGetsTheRefusalAndTheLauncherStillClos
 
 TEST_F(AdministratorGate, AnAdministratorGetsTheShellStart) {
     BoxSeen box = PressInstall(); // Wine's own token: a member, elevated
-    EXPECT_TRUE(box.title.empty()) << box.title << ": " << box.text;
+    EXPECT_TRUE(box.title.empty()) << box.title;
     EXPECT_EQ(RunningProbes().size(), 1u);
     bool started = false;
     for (int i = 0; i < 1000 && !started; ++i, Sleep(20))
@@ -180,7 +193,7 @@ TEST_F(AdministratorGate, AFailedElevationCheckLeavesTheClickAndTheLauncherOpen)
     api.GetTokenInformation = ElevationDenied;
     TSecurityApiScope scope(api);
     BoxSeen box = PressInstall();
-    EXPECT_TRUE(box.title.empty()) << box.title << ": " << box.text;
+    EXPECT_TRUE(box.title.empty()) << box.title;
     ASSERT_EQ(FFailures.size(), 1u);
     EXPECT_EQ(FFailures[0], "Could not determine size of Elevation Token");
     EXPECT_FALSE(FApp->Terminated()) << "CLOSE must be skipped after a failure";
