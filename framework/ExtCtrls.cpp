@@ -21,7 +21,7 @@ void DrawBevel(HDC DC, RECT& R, TBevelCut Cut) {
 std::string BesideProgram(const std::string& Name) {
     if ((Name.size() > 1 && Name[1] == ':') || Name.starts_with('\\') || Name.starts_with('/'))
         return Name;
-    const std::string program = ExecutablePath();
+    const std::string program = ToAnsi(ExecutablePath());
     return program.substr(0, program.find_last_of('\\') + 1) + Name;
 }
 
