@@ -1,0 +1,108 @@
+# cmake -DSOURCE=<project folder> -P LayerIncludes.cmake
+cmake_minimum_required(VERSION 3.20)
+#
+# Fails when a product folder includes a file of a folder that the README's
+# layer table does not let it use. The table is the rule: each row names a
+# folder and, in its last column, what it may use ("a, b", "x and everything
+# below", "everything below", "anything", "Win32 only"); "below" means the
+# rows under the folder named last, or under the row's own folder.
+
+file(READ ${SOURCE}/README.md readme)
+# A semicolon would split a row in two as a list.
+string(REPLACE ";" "," readme "${readme}")
+string(REGEX MATCHALL "\n\\| `[a-z]+/` \\|[^\n]*" rows "${readme}")
+set(folders)
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "`([a-z]+)/`" _ "${row}")
+  list(APPEND folders ${CMAKE_MATCH_1})
+endforeach()
+if(NOT folders)
+  message(FATAL_ERROR "README.md: no layer table found")
+endif()
+
+# A folder that may use anything is above all others, wherever its row stands.
+set(top)
+foreach(row IN LISTS rows)
+  if(row MATCHES "`([a-z]+)/`.*[|] *anything *[|] *$")
+    list(APPEND top ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+# What each folder may use, from the table.
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "`([a-z]+)/`" _ "${row}")
+  set(folder ${CMAKE_MATCH_1})
+  string(REGEX REPLACE ".*\\|([^|]*)\\|[ ]*$" "\\1" uses "${row}")
+  string(STRIP "${uses}" uses)
+  string(REGEX REPLACE "(and )?everything below|Win32 only|^anything$" "" named "${uses}")
+  string(REGEX MATCHALL "[a-z]+" named "${named}")
+  foreach(f IN LISTS named)
+    if(NOT f IN_LIST folders)
+      message(FATAL_ERROR "README.md: the row of ${folder}/ names '${f}', which is not a folder of the table")
+    endif()
+  endforeach()
+  set(allowed ${folder} ${named})
+  if(uses STREQUAL "anything")
+    set(allowed ${folders})
+  elseif(uses MATCHES "everything below")
+    # Below the last folder named, or below the row itself.
+    set(from ${folder})
+    if(named)
+      list(GET named -1 from)
+    endif()
+    list(FIND folders ${from} index)
+    list(LENGTH folders count)
+    math(EXPR index "${index} + 1")
+    while(index LESS count)
+      list(GET folders ${index} f)
+      if(NOT f IN_LIST top)
+        list(APPEND allowed ${f})
+      endif()
+      math(EXPR index "${index} + 1")
+    endwhile()
+  endif()
+  list(JOIN allowed ", " allowed_text_${folder})
+  set(allowed_${folder} ${allowed})
+endforeach()
+
+set(faults)
+set(checked 0)
+foreach(folder IN LISTS folders)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp
+       ${SOURCE}/${folder}/*.rc)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${SOURCE}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    get_filename_component(dir ${source} DIRECTORY)
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" name "${line}")
+      math(EXPR checked "${checked} + 1")
+      # A name without a folder is beside the includer, or found through an
+      # include folder (resources/, gallery/pictures/); one the build makes
+      # (version.h) belongs to nobody.
+      if(EXISTS ${SOURCE}/${dir}/${name})
+        file(RELATIVE_PATH target ${SOURCE} ${SOURCE}/${dir}/${name})
+      elseif(name MATCHES "/")
+        set(target ${name})
+      else()
+        file(GLOB_RECURSE found RELATIVE ${SOURCE} ${SOURCE}/resources/${name} ${SOURCE}/gallery/${name})
+        if(NOT found)
+          continue()
+        endif()
+        list(GET found 0 target)
+      endif()
+      string(REGEX REPLACE "/.*" "" used "${target}")
+      if(NOT used IN_LIST allowed_${folder})
+        list(APPEND faults "${source} includes ${name}: ${folder}/ may use only ${allowed_text_${folder}}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no include read: is SOURCE the project's folder?")
+endif()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+message(STATUS "${checked} includes follow the layer table")
