@@ -318,6 +318,12 @@ void TCustomElPopupButton::UpdateGlyphImages() {
     FGlyph->SetImageList(list);
 }
 
+TElButtonState TCustomElPopupButton::RestState() const {
+    if (!FDown)
+        return TElButtonState::bsUp;
+    return FIsSwitch ? TElButtonState::bsDown : TElButtonState::bsExclusive;
+}
+
 bool TCustomElPopupButton::PressedLook() const {
     return (FDown && FIsSwitch) || FState == TElButtonState::bsDown ||
            FState == TElButtonState::bsExclusive;
@@ -503,43 +509,35 @@ void TCustomElPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
     if (!FDragging || Button != TMouseButton::mbLeft)
         return;
     FDragging = false;
-    bool click = Inside(X, Y);
-    bool onArrow = PressZone(X);
+    const bool onArrow = PressZone(X);
+    // The arrow's click came with its press; its release only lets go.
+    bool click = Inside(X, Y) && !(onArrow && (FMenuShown || FArrowPressed));
     if (FGroupIndex != 0) {
         if (click) {
             SetDown(!FDown);
             if (FDown)
                 Invalidate();
         } else {
-            if (FDown)
-                FState = TElButtonState::bsExclusive;
+            FState = FDown ? TElButtonState::bsExclusive : TElButtonState::bsUp;
             Invalidate();
         }
     } else {
-        if (FIsSwitch && !onArrow) {
-            if (FArrowPressed) {
-                FState = TElButtonState::bsUp;
+        if (FIsSwitch && !onArrow && !FArrowPressed) {
+            // Toggled directly: a switch is in no group to tell.
+            FDown = !FDown;
+            FState = FDown ? TElButtonState::bsDown : TElButtonState::bsUp;
+            Sound(FDown ? FDownSound : FUpSound);
+        } else {
+            FState = RestState();
+            if (FState == TElButtonState::bsUp)
                 Sound(FUpSound);
-            } else {
-                // Toggled directly: a switch is in no group to tell.
-                FDown = !FDown;
-                FState = FDown ? TElButtonState::bsDown : TElButtonState::bsUp;
-                Sound(FDown ? FDownSound : FUpSound);
-            }
-        } else if (onArrow && (FMenuShown || FArrowPressed))
-            click = false; // the arrow's click came with the press
-        else {
-            FState = TElButtonState::bsUp;
-            Sound(FUpSound);
         }
         RECT r = ClientRect();
         POINT p{X, Y};
         FMouseInControl = PtInRect(&r, p) != 0;
         if (!FMouseInControl)
             MouseLeave();
-        if (FState != TElButtonState::bsDown && FState != TElButtonState::bsExclusive &&
-            FState != TElButtonState::bsArrowDown)
-            Invalidate();
+        Invalidate();
     }
     if (click)
         DoButtonClick(onArrow);
@@ -584,10 +582,27 @@ void TCustomElPopupButton::ShowPullDownMenu() {
         break;
     }
     FMenuShown = true;
+    FMenuLoopEnded = false;
+    // A menu that closes resets the button by the message its loop's end
+    // posts. One that never showed (its OnPopup freed it, put another in its
+    // place or failed) posts none: the button lets go of it here.
+    TScopeExit notShown([this] {
+        if (!FMenuLoopEnded)
+            MenuCancelled();
+    });
     menu->DoPopup();
-    // The handler may have freed the menu or put another in its place.
     if (FPullDownMenu == menu)
         menu->Track(p.x, p.y, Handle());
+}
+
+void TCustomElPopupButton::MenuCancelled() {
+    FMenuShown = false;
+    FDragging = false;
+    FState = TElButtonState::bsUp;
+    FMouseInControl = false;
+    FMouseInArrow = false;
+    UpdateGlyphImages();
+    Invalidate();
 }
 
 void TCustomElPopupButton::DblClick() {
@@ -783,13 +798,7 @@ void TCustomElPopupButton::FocusChanged(TWinControl* NewFocused) {
 
 void TCustomElPopupButton::WndProc(TMessage& Message) {
     if (Message.Msg == CancelPullDownMessage()) {
-        FMenuShown = false;
-        FDragging = false;
-        FState = TElButtonState::bsUp;
-        FMouseInControl = false;
-        FMouseInArrow = false;
-        UpdateGlyphImages();
-        Invalidate();
+        MenuCancelled();
         return;
     }
     if (IsMenuMessage(Message.Msg) || Message.Msg == WM_EXITMENULOOP) {
@@ -829,6 +838,7 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
 
 void TCustomElPopupButton::MenuLoopEnded() {
     // Reset once the menu's loop has finished.
+    FMenuLoopEnded = true;
     FDragging = true;
     PostMessageA(Handle(), CancelPullDownMessage(), 0, 0);
     // A press on the arrow part that closed the menu comes to the button

@@ -282,6 +282,9 @@ protected:
     void SyncHover();
     // Enter, or the space bar's release: a switch toggles, then the click.
     void ReleaseByKey();
+    // The state of the button at rest: held down (a switch's look, or a
+    // group's) or up.
+    TElButtonState RestState() const;
     void ApplyEnabled();
     void CaptionChanged();
     template <class T> void SetAndRepaint(T& Field, T Value) {
@@ -298,6 +301,7 @@ private:
     bool FMouseInArrow = false;
     bool FArrowPressed = false;
     bool FMenuShown = false;
+    bool FMenuLoopEnded = false; // the shown menu's loop has ended
     bool FMenuClosedOnArrow = false;
     bool FFocusSeen = false;
     bool FMultiLine = false;
@@ -341,6 +345,9 @@ private:
 
     // Opens the pull-down menu at its place and returns when it has closed.
     void ShowPullDownMenu();
+    // The pull-down menu is gone: the button is up again, the pointer
+    // counted as elsewhere.
+    void MenuCancelled();
     // The pull-down menu has closed (WM_EXITMENULOOP).
     void MenuLoopEnded();
     // Forwards a menu message to the menus' dispatch window.

@@ -289,6 +289,39 @@ TEST_F(ElPopBtnParts, WithoutAutoPopupTheArrowOnlyClicksAndAMenuMayGoAtAnyTime) 
     EXPECT_EQ(arrowClicks, 3);
 }
 
+// A menu whose OnPopup takes it away never shows: the button lets go of it as
+// of a menu that closed, and its arrow clicks as before.
+TEST_F(ElPopBtnParts, AMenuThatItsOnPopupTakesAwayLeavesTheButtonUp) {
+    const struct {
+        const char* Name;
+        std::function<void(TCustomElPopupButton*, TPopupMenu*)> OnPopup;
+    } cases[] = {
+        {"frees it", [](TCustomElPopupButton*, TPopupMenu* M) { TComponent::Free(M); }},
+        {"sets none", [](TCustomElPopupButton* B, TPopupMenu*) { B->SetPullDownMenu(nullptr); }},
+        {"fails", [](TCustomElPopupButton*, TPopupMenu*) { throw Exception("no menu today"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load(std::string(ArrowButton) + "  end\n" + Menu);
+        TCustomElPopupButton* button = Button("btn");
+        auto* menu = Find<TPopupMenu>("mnu");
+        menu->OnPopup = [&](TObject*) { c.OnPopup(button, menu); };
+        int arrowClicks = 0;
+        button->OnArrowClick = [&](TObject*) { ++arrowClicks; };
+        Click(At(button, 85, 12));
+        EXPECT_EQ(button->State(), TElButtonState::bsUp);
+        EXPECT_EQ(button->AccessibleState(0) & STATE_SYSTEM_PRESSED, 0);
+        Click(At(button, 85, 12), MOUSEEVENTF_LEFTDOWN); // a press, dragged off
+        InputMouse(At(button, 40, 60), MOUSEEVENTF_LEFTUP);
+        App->ProcessMessages();
+        EXPECT_EQ(button->State(), TElButtonState::bsUp);
+        EXPECT_EQ(arrowClicks, 2);
+        Failures.clear(); // the failing handler's, once for each press
+        TComponent::Free(std::exchange(Panel, nullptr));
+    }
+    Load("");
+}
+
 TEST_F(ElPopBtnParts, AButtonOnAnImageFormShowsThePictureBeneathIt) {
     Load("  object img: TElImageForm\n    Picture.Resource = 'BACKGROUND'\n  end\n"
          "  object btn: TElPopupButton\n    Left = 30\n    Top = 40\n    Caption = ''\n"

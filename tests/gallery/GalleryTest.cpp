@@ -131,6 +131,42 @@ TEST_F(Gallery, ShowsItsJpegPicturesFromAResourceAndFromAFileBesideIt) {
     }
 }
 
+// A press on the arrow part of a button without a menu clicks the arrow at
+// once; its release lets go, and the button looks as it did before.
+TEST_F(Gallery, AnArrowPartWithoutAMenuComesUpOnItsRelease) {
+    for (const char* name : {"btnArrowClick", "btnSounds", "btnFrameMoneyFlatArrow"}) {
+        SCOPED_TRACE(name);
+        TCustomElPopupButton* b = Sample(name);
+        RECT r;
+        GetWindowRect(b->Handle(), &r);
+        const POINT arrow{r.right - 5, (r.top + r.bottom) / 2};
+        const POINT away{r.right + 40, r.bottom + 40};
+        b->SetFocus(); // as the press will
+        InputMouse(away);
+        Pump();
+        const std::vector<DWORD> atRest = CaptureScreen(r);
+        int arrowClicks = 0;
+        b->OnArrowClick = [&](TObject*) { ++arrowClicks; };
+        InputMouse(arrow, MOUSEEVENTF_LEFTDOWN);
+        Pump();
+        EXPECT_EQ(b->State(), bsArrowDown);
+        InputMouse(arrow, MOUSEEVENTF_LEFTUP);
+        Pump();
+        EXPECT_EQ(arrowClicks, 1);
+        EXPECT_EQ(b->State(), bsUp);
+        EXPECT_EQ(b->AccessibleState(0) & STATE_SYSTEM_PRESSED, 0);
+        InputMouse(away);
+        Pump();
+        // The system tells of the pointer's leaving a little later.
+        for (int waited = 0; b->AccessibleState(0) & STATE_SYSTEM_HOTTRACKED && waited < 2000;
+             waited += 20) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            Pump();
+        }
+        EXPECT_TRUE(CaptureScreen(r) == atRest) << "drawn pressed after the release";
+    }
+}
+
 TEST_F(Gallery, ResourcesStayFlatOverTenThousandPaintsOfPictureButtons) {
     const char* names[] = {"btnBitmapLeft", "btnListLeft",    "btnIconTop",       "btnScaledBitmap",
                            "btnScaledList", "btnGlyphs4",     "btnBackStretched", "btnSwaps",
