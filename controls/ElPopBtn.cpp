@@ -650,10 +650,14 @@ void TCustomElPopupButton::SyncHover() {
 
 // --------------------------------------------------------------- keyboard
 
-bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
+bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData) {
     bool plain = Shift == 0 && Focused() && CanFocus();
+    // The keyboard repeats a key held down; it acts on its first key-down only.
+    const bool first = !KeyData.Repeated();
     if (Key == VK_SPACE && plain) {
-        if (FState != TElButtonState::bsDown) {
+        if (first)
+            FSpacePressed = true;
+        if (first && FState != TElButtonState::bsDown) {
             FState = TElButtonState::bsDown;
             Sound(FDownSound);
             Invalidate();
@@ -661,11 +665,12 @@ bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
         return true;
     }
     if (Key == VK_RETURN && plain) {
-        ReleaseByKey();
+        if (first)
+            ReleaseByKey();
         return true;
     }
     if (Key == VK_ESCAPE && Shift == 0) {
-        if (TForm* form = GetParentForm(this))
+        if (TForm* form = GetParentForm(this); form && first)
             form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0);
         return true;
     }
@@ -674,25 +679,40 @@ bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
         DoButtonClick(true);
         return true;
     }
-    return TElButtonControl::KeyDown(Key, Shift); // the key events
+    return TElButtonControl::KeyDown(Key, Shift, KeyData); // the key events
 }
 
 void TCustomElPopupButton::ReleaseByKey() {
     if (FIsSwitch)
         FDown = !FDown;
-    if (!FIsSwitch || !FDown) {
-        FState = TElButtonState::bsUp;
+    FState = RestState();
+    if (FState == TElButtonState::bsUp)
         Sound(FUpSound);
-    }
     Invalidate();
     Click();
 }
 
 bool TCustomElPopupButton::KeyUp(WORD Key, TShiftState Shift) {
+    // Only the space bar's own press clicks: not its release after Alt+Space
+    // (Alt let go first), nor one that went down elsewhere. A modifier taken
+    // meanwhile lets the button go without a click.
+    if (Key == VK_SPACE && std::exchange(FSpacePressed, false)) {
+        if (Shift == 0 && Focused() && CanFocus())
+            ReleaseByKey();
+        else {
+            FState = RestState();
+            Invalidate();
+        }
+    }
     // Every released key counts as handled: these buttons have no key-up event.
-    if (Key == VK_SPACE && Shift == 0 && Focused() && CanFocus())
-        ReleaseByKey();
     return true;
+}
+
+void TCustomElPopupButton::DoExit() {
+    // The focus went while the space bar held the button down: no click.
+    if (std::exchange(FSpacePressed, false))
+        FState = RestState();
+    Invalidate();
 }
 
 bool TCustomElPopupButton::DialogKey(WORD Key, TKeyData KeyData) {

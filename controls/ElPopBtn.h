@@ -213,11 +213,12 @@ protected:
     // The focus frame and the default look follow the focused control.
     void FocusChanged(TWinControl* NewFocused) override;
     void DoEnter() override { Invalidate(); }
-    void DoExit() override { Invalidate(); }
+    void DoExit() override;
     // Enter clicks the default button, Escape the cancel one.
     bool DialogKey(WORD Key, TKeyData KeyData) override;
-    // Space presses and releases, Enter clicks, Escape goes to the form.
-    bool KeyDown(WORD Key, TShiftState Shift) override;
+    // Space presses and releases, Enter clicks, Escape goes to the form; a
+    // key held down does so once, not at each repeat.
+    bool KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData) override;
     bool KeyUp(WORD Key, TShiftState Shift) override;
     // A component the button refers to goes: the button lets go of it.
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -280,7 +281,8 @@ protected:
     bool PressZone(int X) const;
     bool HoverZone(int X) const;
     void SyncHover();
-    // Enter, or the space bar's release: a switch toggles, then the click.
+    // Enter, or the space bar's release: a switch toggles, the button comes
+    // to rest, then the click.
     void ReleaseByKey();
     // The state of the button at rest: held down (a switch's look, or a
     // group's) or up.
@@ -305,6 +307,7 @@ private:
     bool FMenuClosedOnArrow = false;
     bool FFocusSeen = false;
     bool FMultiLine = false;
+    bool FSpacePressed = false; // the space bar went down on the button
     const std::unique_ptr<TElButtonGlyph> FGlyph;
     bool FDown = false;
     int FGroupIndex = 0;

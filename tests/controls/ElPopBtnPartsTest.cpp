@@ -153,6 +153,14 @@ TEST_F(ElPopBtnParts, AGroupHoldsOneButtonDownAndSharesAllowAllUp) {
          {"Down", "Down", "Up", "Click"}},
         {"B cannot be clicked up", [&] { Click(At(b, 10, 10)); }, "0100", {"Click"}},
         {"nor set up", [&] { b->SetDown(false); }, "0100", {}},
+        {"the space bar clicks B and leaves it drawn down",
+         [&] {
+             b->SetFocus();
+             Press(VK_SPACE);
+             EXPECT_EQ(b->State(), TElButtonState::bsExclusive);
+         },
+         "0100",
+         {"Down", "Click"}},
         {"C set down in code releases B", [&] { c->SetDown(true); }, "0010", {"Down", "Up"}},
         {"AllowAllUp of A reaches the group", [&] { a->SetAllowAllUp(true); }, "0010", {}},
         {"so C can be clicked up", [&] { Click(At(c, 10, 10)); }, "0000", {"Up", "Click"}},

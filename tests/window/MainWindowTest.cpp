@@ -500,6 +500,75 @@ void SendKey(WORD Vk) {
         Answers(WatchedWindow);
 }
 
+// Keys as people hold and combine them: the keyboard repeats a key held down,
+// which clicks once all the same; the space bar with Alt, Ctrl or Shift never
+// clicks, whichever key is let go first, and Alt+Space goes to the system.
+TEST_F(MainWindow, AHeldKeyClicksOnceAndAModifiedSpaceBarNever) {
+    std::vector<std::pair<UINT, WPARAM>> sent;
+    SentMessages = &sent;
+    WatchedWindow = Wnd();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchSent, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    auto held = [](WORD Vk) {
+        std::vector<std::pair<WORD, bool>> keys(6, {Vk, false}); // the first and 5 repeats
+        keys.push_back({Vk, true});
+        return keys;
+    };
+    auto with = [](WORD Modifier, bool ModifierFirst) {
+        return std::vector<std::pair<WORD, bool>>{{Modifier, false},
+                                                  {VK_SPACE, false},
+                                                  {ModifierFirst ? Modifier : VK_SPACE, true},
+                                                  {ModifierFirst ? VK_SPACE : Modifier, true}};
+    };
+    const struct {
+        const char* Name;
+        std::vector<std::pair<WORD, bool>> Keys; // key, up
+        int Install, Exit;                       // clicks
+        bool ToTheSystem;
+    } cases[] = {
+        {"Enter held", held(VK_RETURN), 1, 0, false},
+        {"space bar held", held(VK_SPACE), 1, 0, false},
+        {"Escape held", held(VK_ESCAPE), 0, 1, false},
+        {"Alt+Space, Alt let go first", with(VK_MENU, true), 0, 0, true},
+        {"Alt+Space, space let go first", with(VK_MENU, false), 0, 0, true},
+        {"Ctrl+Space, Ctrl let go first", with(VK_CONTROL, true), 0, 0, false},
+        {"Ctrl+Space, space let go first", with(VK_CONTROL, false), 0, 0, false},
+        {"Shift+Space, Shift let go first", with(VK_SHIFT, true), 0, 0, false},
+        {"Shift+Space, space let go first", with(VK_SHIFT, false), 0, 0, false},
+        {"space bar held, then Shift",
+         {{VK_SPACE, false}, {VK_SHIFT, false}, {VK_SPACE, true}, {VK_SHIFT, true}},
+         0,
+         0,
+         false},
+        {"space bar held, then Tab",
+         {{VK_SPACE, false}, {VK_TAB, false}, {VK_TAB, true}, {VK_SPACE, true}},
+         0,
+         0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form().btnInstall->SetFocus();
+        Pump();
+        FClicks.clear();
+        sent.clear();
+        for (auto [vk, up] : c.Keys) {
+            Key(vk, up);
+            if (vk == VK_SPACE && !up && c.Keys.front().first == VK_SPACE) {
+                EXPECT_EQ(Form().btnInstall->State(), bsDown) << "held";
+            }
+        }
+        EXPECT_EQ(Clicks("btnInstall"), c.Install);
+        EXPECT_EQ(Clicks("btnExit"), c.Exit);
+        EXPECT_EQ(Form().btnInstall->State(), bsUp);
+        const bool toTheSystem = std::count(sent.begin(), sent.end(),
+                                            std::pair<UINT, WPARAM>{WM_SYSCOMMAND, SC_KEYMENU});
+        EXPECT_EQ(toTheSystem, c.ToTheSystem);
+    }
+    UnhookWindowsHookEx(hook);
+    SentMessages = nullptr;
+}
+
 TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
     std::vector<std::pair<UINT, WPARAM>> sent;
     SentMessages = &sent;
