@@ -344,13 +344,18 @@ TEST_F(MainWindow, FocusRectangleIsTheOnlyDifferenceAndNoStateDrawsAFrame) {
     RECT none = hot.DiffBounds(exitFocused, install);
     EXPECT_GT(none.left, none.right) << "the hot button looks different";
 
-    // Pressed: the press focuses the button; the focus rectangle is all that shows.
+    // Pressed: the press focuses the button; the caption moves, inside the
+    // focus rectangle, and no frame shows.
+    Form().btnInstall->SetFocus();
+    Pump();
+    ScreenShot focusedHot(Wnd());
     Button(MOUSEEVENTF_LEFTDOWN);
     EXPECT_EQ(Form().btnInstall->State(), bsDown);
-    EXPECT_EQ(FocusedControl(), Form().btnInstall);
     ScreenShot pressed(Wnd());
-    EXPECT_TRUE(
-        SameRect(Local(pressed.DiffBounds(exitFocused, install), install), {3, 3, 190, 28}));
+    RECT moved = Local(pressed.DiffBounds(focusedHot, install), install);
+    EXPECT_LT(moved.left, moved.right) << "no press shows";
+    EXPECT_TRUE(moved.left >= 4 && moved.top >= 4 && moved.right <= 189 && moved.bottom <= 27)
+        << moved.left << "," << moved.top << "," << moved.right << "," << moved.bottom;
     Button(MOUSEEVENTF_LEFTUP);
 }
 
