@@ -109,9 +109,7 @@ void TForm::SetWindowState(TWindowState Value) {
         return;
     FWindowState = Value;
     if (HandleAllocated() && Visible())
-        ShowWindow(Handle(), Value == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
-                             : Value == TWindowState::wsMinimized ? SW_MINIMIZE
-                                                                  : SW_RESTORE);
+        ShowWindow(Handle(), Value == TWindowState::wsMinimized ? SW_MINIMIZE : SW_RESTORE);
 }
 
 void TForm::SetActiveControl(TWinControl* Control) {
@@ -255,17 +253,7 @@ void TForm::SetVisible(bool Value) {
     // it a second time.
     HandleNeeded();
     FShown = true;
-    if (FWindowState == TWindowState::wsMaximized) {
-        // Given the work area while still hidden: Wine, when no window manager
-        // makes a window bigger, shows it maximised at the size it had.
-        RECT area;
-        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
-            SetWindowPos(Handle(), nullptr, area.left, area.top, area.right - area.left,
-                         area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        ShowWindow(Handle(), SW_SHOWMAXIMIZED);
-    } else
-        ShowWindow(Handle(),
-                   FWindowState == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    ShowWindow(Handle(), FWindowState == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
     if (FWindowState != TWindowState::wsMinimized)
         SetForegroundWindow(Handle());
     if (FActiveControl && FActiveControl->CanFocus())
@@ -466,12 +454,12 @@ void TApplication::Run() {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     GetStartupInfoA(&si);
-    if (si.dwFlags & STARTF_USESHOWWINDOW) {
-        if (si.wShowWindow == SW_SHOWMAXIMIZED)
-            FMainForm->SetWindowState(TWindowState::wsMaximized);
-        else if (si.wShowWindow == SW_SHOWMINNOACTIVE)
-            FMainForm->SetWindowState(TWindowState::wsMinimized);
-    }
+    // A layout is made for one size, which a maximised window would stretch
+    // and, without a frame, keep with no way back: asked to start maximised,
+    // the main form shows at its own size as a normal window, as it does for
+    // every request but a minimised one.
+    if ((si.dwFlags & STARTF_USESHOWWINDOW) && si.wShowWindow == SW_SHOWMINNOACTIVE)
+        FMainForm->SetWindowState(TWindowState::wsMinimized);
     try {
         FMainForm->Show();
     } catch (...) {

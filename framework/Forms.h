@@ -14,7 +14,9 @@
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum class TPosition { poDesigned, poScreenCenter };
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+// The state a form is shown in. None is shown maximised: a layout is made
+// for one size.
+enum class TWindowState { wsNormal, wsMinimized };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;

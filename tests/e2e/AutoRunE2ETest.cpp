@@ -147,14 +147,14 @@ TEST(AutoRunEndToEnd, StartsWithoutAnyConfiguration) {
     EXPECT_TRUE(app.CloseAndWait(wnd));
 }
 
-TEST(AutoRunEndToEnd, HonoursTheMaximisedAndMinimisedStartRequests) {
+TEST(AutoRunEndToEnd, HonoursTheMinimisedStartRequestAndShowsEveryOtherNormally) {
     if (ExpectedLanguage() != "en")
         GTEST_SKIP() << "the same in every locale";
     Medium medium;
     const struct {
         int show;
         bool zoomed, iconic;
-    } cases[] = {{SW_SHOWMAXIMIZED, true, false},
+    } cases[] = {{SW_SHOWMAXIMIZED, false, false}, // at its own size
                  {SW_SHOWMINNOACTIVE, false, true},
                  {SW_SHOWNORMAL, false, false},
                  {SW_HIDE, false, false}}; // anything else shows it normally

@@ -310,10 +310,11 @@ std::vector<DWORD> StretchedBackground(const std::string& Exe, int Width, int He
     return pixels;
 }
 
-// Started maximised, as `start /max AutoRun.exe` starts it: the window fills
-// the work area, the picture stretches with it, the two push buttons keep
-// their distances to the right and bottom edges, labels and links stay.
-TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
+// Started maximised, as `start /max AutoRun.exe` or a shortcut set to run
+// maximised starts it: the window shows as designed, a normal window of its
+// own size in the middle of the screen, with every control and the picture in
+// place.
+TEST_F(ScreenReader, MaximisedStartShowsTheWindowAsDesigned) {
     Medium m;
     m.Config("[btnInstall]\r\nCAPTION=Install\r\n[btnExit]\r\nCAPTION=Exit\r\n"
              "[btnViewSystemRequirements]\r\nCAPTION=Requirements\r\n"
@@ -321,11 +322,19 @@ TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
              "[WELCOME]\r\nWELCOME1=Welcome\r\n[COPYRIGHT]\r\nCAPTION=(c) Corvane\r\n");
     TLauncherWindow app(m.Exe(), SW_SHOWMAXIMIZED);
     ASSERT_TRUE(app.WaitForIdle());
-    EXPECT_TRUE(IsZoomed(app.Window()));
-    RECT area, window, client;
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_FALSE(IsZoomed(app.Window()));
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(app.Window(), &placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - 420) / 2,
+              top = (GetSystemMetrics(SM_CYSCREEN) - 318) / 2;
+    const RECT centred{left, top, left + 420, top + 318};
+    RECT window, client;
     GetWindowRect(app.Window(), &window);
-    ASSERT_TRUE(EqualRect(&window, &area)) << window.right << "x" << window.bottom;
+    ASSERT_TRUE(EqualRect(&window, &centred))
+        << window.left << "," << window.top << " " << window.right - window.left << "x"
+        << window.bottom - window.top;
     GetClientRect(app.Window(), &client);
     const int w = client.right, h = client.bottom;
 
@@ -374,8 +383,8 @@ TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
     MapWindowPoints(app.Window(), nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
     const std::vector<DWORD> screen = CaptureScreen(onScreen);
     int compared = 0, equal = 0;
-    for (int y = 1; y < h; y += 17)
-        for (int x = 1; x < w; x += 23) {
+    for (int y = 1; y < h; y += 7)
+        for (int x = 1; x < w; x += 9) {
             bool hidden = false;
             for (const RECT& r : covered)
                 hidden = hidden ||
