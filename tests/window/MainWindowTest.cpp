@@ -171,6 +171,10 @@ TEST_F(MainWindow, IsABorderlessCentredWindowWithItsComponentsInPlace) {
         Pump();
     EXPECT_TRUE(SendMessageA(Wnd(), WM_GETICON, ICON_SMALL, 0));
     EXPECT_TRUE(SendMessageA(Wnd(), WM_GETICON, ICON_BIG, 0));
+    // The task-bar button, the application's window, shows them too.
+    for (WPARAM size : {ICON_SMALL, ICON_BIG})
+        EXPECT_EQ(SendMessageA(FApp->Handle(), WM_GETICON, size, 0),
+                  SendMessageA(Wnd(), WM_GETICON, size, 0));
 
     const struct {
         TControl* control;
