@@ -95,7 +95,8 @@ RECT TCustomElPopupButton::FocusRect(const TPaintState& S, const RECT&) const {
 
 RECT TCustomElPopupButton::ContentRect() const {
     RECT r = ClientRect();
-    if (Default() && DrawDefaultFrame())
+    // Inside the default frame; a theme marks the default button itself.
+    if (!IsThemed() && Default() && DrawDefaultFrame())
         InflateRect(&r, -1, -1);
     if (AdjustSpaceForGlyph())
         InflateRect(&r, ThinFrame() ? -1 : -2, ThinFrame() ? -1 : -2);
