@@ -189,10 +189,20 @@ TEST_F(ElPopBtnParts, AGroupHoldsOneButtonDownAndSharesAllowAllUp) {
     }
     EXPECT_TRUE(b->AllowAllUp() && c->AllowAllUp());
     EXPECT_FALSE(Button("btnPlain")->Down());
-    // A link offers no sound map in a layout.
-    EXPECT_THROW(ReadLayout(Panel, "object pnlTest: TPanel\n  object lnk: TVESKHyperGraphicButton\n"
-                                   "    SoundMap = snd\n  end\nend\n"),
-                 ELayoutError);
+    // A link offers in a layout neither a sound map nor the money frame.
+    int n = 0;
+    for (const char* property : {"SoundMap = snd", "MoneyFlat = True", "MoneyFlatActiveColor = 0",
+                                 "MoneyFlatInactiveColor = 0", "MoneyFlatDownColor = 0"}) {
+        const std::string name = "lnk" + std::to_string(++n);
+        try {
+            ReadLayout(Panel, "object pnlTest: TPanel\n  object " + name +
+                                  ": TVESKHyperGraphicButton\n    " + property + "\n  end\nend\n");
+            ADD_FAILURE() << property << " taken";
+        } catch (const ELayoutError& e) {
+            EXPECT_NE(std::string(e.what()).find("line 3: unknown property"), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 constexpr const char* ArrowButton = "  object btn: TElPopupButton\n"
