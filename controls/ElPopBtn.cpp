@@ -337,9 +337,10 @@ void TCustomElPopupButton::GlyphChanged() {
 
 void TCustomElPopupButton::ImageListChanged(TObject* Sender) {
     const bool background = Sender == &FBackground || (Sender == &FDownBackground && PressedLook());
-    const bool images = UseImageList() && (Sender == FImages || Sender == FGlyph->ImageList() ||
-                                           (Sender == FDisabledImages && !Enabled()) ||
-                                           (Sender == FDownImages && PressedLook()));
+    // Not for HotImages alone: the hot look waits for the next repaint.
+    const bool images =
+        UseImageList() && (Sender == FImages || (Sender == FDisabledImages && !Enabled()) ||
+                           (Sender == FDownImages && PressedLook()));
     if (background || images)
         Invalidate();
 }
