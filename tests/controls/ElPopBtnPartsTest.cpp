@@ -87,6 +87,12 @@ protected:
         ClientToScreen(Control->Handle(), &p);
         return p;
     }
+    // The control as the screen shows it.
+    static std::vector<DWORD> Picture(TWinControl* Control) {
+        RECT r;
+        GetWindowRect(Control->Handle(), &r);
+        return CaptureScreen(r);
+    }
     // A press and a release there, or only the one given.
     void Click(POINT Screen, DWORD Only = 0) {
         for (DWORD button : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
@@ -156,8 +162,11 @@ TEST_F(ElPopBtnParts, AGroupHoldsOneButtonDownAndSharesAllowAllUp) {
         {"the space bar clicks B and leaves it drawn down",
          [&] {
              b->SetFocus();
+             App->ProcessMessages();
+             const std::vector<DWORD> held = Picture(b);
              Press(VK_SPACE);
              EXPECT_EQ(b->State(), TElButtonState::bsExclusive);
+             EXPECT_TRUE(Picture(b) == held) << "drawn raised after the key-up";
          },
          "0100",
          {"Down", "Click"}},

@@ -481,10 +481,14 @@ TEST(Shell, TheTaskBarButtonShowsTheApplicationsTitle) {
                  SetForegroundWindow(taskBar);
                  SetForegroundWindow(buttons[0]); // as the task bar does
                  EXPECT_EQ(WaitUntil([&] { return GetForegroundWindow() == window; }), true);
-                 GUITHREADINFO focus{};
-                 focus.cbSize = sizeof focus;
-                 GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &focus);
-                 EXPECT_EQ(WindowText(focus.hwndFocus), "btnInstall");
+                 // The window hands its focus on to its control as it comes.
+                 auto focused = [&] {
+                     GUITHREADINFO focus{};
+                     focus.cbSize = sizeof focus;
+                     GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &focus);
+                     return WindowText(focus.hwndFocus);
+                 };
+                 EXPECT_TRUE(WaitUntil([&] { return focused() == "btnInstall"; })) << focused();
              },
              1},
             {"Install starts a tracked program",

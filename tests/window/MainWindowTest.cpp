@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "core/Handles.h"
 #include "launcher/MainFM.h"
@@ -361,6 +362,54 @@ TEST_F(MainWindow, FocusRectangleIsTheOnlyDifferenceAndNoStateDrawsAFrame) {
     EXPECT_TRUE(moved.left >= 4 && moved.top >= 4 && moved.right <= 189 && moved.bottom <= 27)
         << moved.left << "," << moved.top << "," << moved.right << "," << moved.bottom;
     Button(MOUSEEVENTF_LEFTUP);
+}
+
+// The French install caption nearly fills its button: pressed with the mouse
+// or the space bar, it moves one pixel right and down as it is, its text never
+// cut for that pixel.
+TEST_F(MainWindow, ALongCaptionMovesWholeWhenPressed) {
+    TCustomElPopupButton* b = Form().btnInstall;
+    b->SetCaption("Installer Corvane maintenant");
+    const auto fit = b->CaptionFit();
+    ASSERT_LE(fit.Needed, fit.Available) << "cut at rest already";
+    ASSERT_GE(fit.Needed + 12, fit.Available) << "a caption that leaves room";
+    const RECT r = BoundsOf(b);
+    const POINT inside = ScreenOf(b, 20, 15), away = ScreenOf(nullptr, 40, 150);
+    // The caption's dark ink on the light panel, inside the focus rectangle,
+    // in button coordinates less Shift.
+    auto inkOf = [&](const ScreenShot& Shot, int Shift) {
+        std::set<std::pair<int, int>> ink;
+        for (int y = 4 + Shift; y < r.bottom - r.top - 5 + Shift; ++y)
+            for (int x = 4 + Shift; x < r.right - r.left - 5 + Shift; ++x)
+                if (ScreenShot::Luminance(Shot.At(r.left + x, r.top + y)) < 80)
+                    ink.insert({x - Shift, y - Shift});
+        return ink;
+    };
+    const struct {
+        const char* Name;
+        POINT Pointer;
+        std::function<void()> Press, Release;
+    } cases[] = {
+        {"mouse", inside, [&] { Button(MOUSEEVENTF_LEFTDOWN); },
+         [&] {
+             MoveTo(away); // let go outside: no click
+             Button(MOUSEEVENTF_LEFTUP);
+         }},
+        {"space bar", away, [&] { Key(VK_SPACE, false); }, [&] { Key(VK_SPACE, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        b->SetFocus();
+        MoveTo(c.Pointer);
+        const auto atRest = inkOf(ScreenShot(Wnd()), 0);
+        EXPECT_GT(atRest.size(), 100u);
+        c.Press();
+        EXPECT_EQ(b->State(), bsDown);
+        EXPECT_TRUE(inkOf(ScreenShot(Wnd()), 1) == atRest) << "the pressed caption changed";
+        c.Release();
+        EXPECT_EQ(b->State(), bsUp);
+        EXPECT_TRUE(inkOf(ScreenShot(Wnd()), 0) == atRest);
+    }
 }
 
 TEST_F(MainWindow, DisabledButtonShowsTheEmbossedCaption) {
