@@ -299,7 +299,6 @@ SIZE TElButtonGlyph::PictureSize(const TCustomImageList* List) const {
 
 TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
     const RECT& Client = R.Client;
-    const POINT Offset = R.Offset;
     const TElFString& Caption = R.Caption;
     const TButtonLayout Layout = R.Layout;
     const int ArrowWidth = R.ArrowWidth;
@@ -390,8 +389,8 @@ TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
         break;
     }
 
-    glyphPos.x += Client.left + Offset.x;
-    glyphPos.y += Client.top + Offset.y;
+    glyphPos.x += Client.left;
+    glyphPos.y += Client.top;
 
     // Content wider than the rectangle starts at its left edge rather than
     // hanging over both. Content that fits keeps its place, however wide the
@@ -406,15 +405,19 @@ TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
     }
 
     if (Theme) {
-        OffsetRect(&text, textPos.x + Offset.x, textPos.y + Offset.y);
+        OffsetRect(&text, textPos.x, textPos.y);
     } else {
-        OffsetRect(&text, Client.left + textPos.x + Offset.x, Client.top + textPos.y + Offset.y);
+        OffsetRect(&text, Client.left + textPos.x, Client.top + textPos.y);
         LONG width = Margin >= 0 ? std::min<LONG>(textSize.cx, Client.right - text.left - Margin)
                                  : std::min<LONG>(text.right - text.left, clientW - 1);
         text.right = text.left + std::max<LONG>(width, 0);
         LONG height = std::min<LONG>(text.bottom - text.top, clientH - 1);
         text.bottom = text.top + std::max<LONG>(height, 0);
     }
+    // Laid out where it rests, then moved: a pressed caption keeps its room.
+    glyphPos.x += R.Offset.x;
+    glyphPos.y += R.Offset.y;
+    OffsetRect(&text, R.Offset.x, R.Offset.y);
     return {glyphPos, text};
 }
 

@@ -318,6 +318,12 @@ void TCustomElPopupButton::UpdateGlyphImages() {
     FGlyph->SetImageList(list);
 }
 
+TElButtonState TCustomElPopupButton::RestState() const {
+    if (!FDown)
+        return TElButtonState::bsUp;
+    return FIsSwitch ? TElButtonState::bsDown : TElButtonState::bsExclusive;
+}
+
 bool TCustomElPopupButton::PressedLook() const {
     return (FDown && FIsSwitch) || FState == TElButtonState::bsDown ||
            FState == TElButtonState::bsExclusive;
@@ -331,9 +337,10 @@ void TCustomElPopupButton::GlyphChanged() {
 
 void TCustomElPopupButton::ImageListChanged(TObject* Sender) {
     const bool background = Sender == &FBackground || (Sender == &FDownBackground && PressedLook());
-    const bool images = UseImageList() && (Sender == FImages || Sender == FGlyph->ImageList() ||
-                                           (Sender == FDisabledImages && !Enabled()) ||
-                                           (Sender == FDownImages && PressedLook()));
+    // Not for HotImages alone: the hot look waits for the next repaint.
+    const bool images =
+        UseImageList() && (Sender == FImages || (Sender == FDisabledImages && !Enabled()) ||
+                           (Sender == FDownImages && PressedLook()));
     if (background || images)
         Invalidate();
 }
@@ -503,43 +510,35 @@ void TCustomElPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
     if (!FDragging || Button != TMouseButton::mbLeft)
         return;
     FDragging = false;
-    bool click = Inside(X, Y);
-    bool onArrow = PressZone(X);
+    const bool onArrow = PressZone(X);
+    // The arrow's click came with its press; its release only lets go.
+    bool click = Inside(X, Y) && !(onArrow && (FMenuShown || FArrowPressed));
     if (FGroupIndex != 0) {
         if (click) {
             SetDown(!FDown);
             if (FDown)
                 Invalidate();
         } else {
-            if (FDown)
-                FState = TElButtonState::bsExclusive;
+            FState = FDown ? TElButtonState::bsExclusive : TElButtonState::bsUp;
             Invalidate();
         }
     } else {
-        if (FIsSwitch && !onArrow) {
-            if (FArrowPressed) {
-                FState = TElButtonState::bsUp;
+        if (FIsSwitch && !onArrow && !FArrowPressed) {
+            // Toggled directly: a switch is in no group to tell.
+            FDown = !FDown;
+            FState = FDown ? TElButtonState::bsDown : TElButtonState::bsUp;
+            Sound(FDown ? FDownSound : FUpSound);
+        } else {
+            FState = RestState();
+            if (FState == TElButtonState::bsUp)
                 Sound(FUpSound);
-            } else {
-                // Toggled directly: a switch is in no group to tell.
-                FDown = !FDown;
-                FState = FDown ? TElButtonState::bsDown : TElButtonState::bsUp;
-                Sound(FDown ? FDownSound : FUpSound);
-            }
-        } else if (onArrow && (FMenuShown || FArrowPressed))
-            click = false; // the arrow's click came with the press
-        else {
-            FState = TElButtonState::bsUp;
-            Sound(FUpSound);
         }
         RECT r = ClientRect();
         POINT p{X, Y};
         FMouseInControl = PtInRect(&r, p) != 0;
         if (!FMouseInControl)
             MouseLeave();
-        if (FState != TElButtonState::bsDown && FState != TElButtonState::bsExclusive &&
-            FState != TElButtonState::bsArrowDown)
-            Invalidate();
+        Invalidate();
     }
     if (click)
         DoButtonClick(onArrow);
@@ -584,10 +583,27 @@ void TCustomElPopupButton::ShowPullDownMenu() {
         break;
     }
     FMenuShown = true;
+    FMenuLoopEnded = false;
+    // A menu that closes resets the button by the message its loop's end
+    // posts. One that never showed (its OnPopup freed it, put another in its
+    // place or failed) posts none: the button lets go of it here.
+    TScopeExit notShown([this] {
+        if (!FMenuLoopEnded)
+            MenuCancelled();
+    });
     menu->DoPopup();
-    // The handler may have freed the menu or put another in its place.
     if (FPullDownMenu == menu)
         menu->Track(p.x, p.y, Handle());
+}
+
+void TCustomElPopupButton::MenuCancelled() {
+    FMenuShown = false;
+    FDragging = false;
+    FState = TElButtonState::bsUp;
+    FMouseInControl = false;
+    FMouseInArrow = false;
+    UpdateGlyphImages();
+    Invalidate();
 }
 
 void TCustomElPopupButton::DblClick() {
@@ -635,10 +651,14 @@ void TCustomElPopupButton::SyncHover() {
 
 // --------------------------------------------------------------- keyboard
 
-bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
+bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData) {
     bool plain = Shift == 0 && Focused() && CanFocus();
+    // The keyboard repeats a key held down; it acts on its first key-down only.
+    const bool first = !KeyData.Repeated();
     if (Key == VK_SPACE && plain) {
-        if (FState != TElButtonState::bsDown) {
+        if (first)
+            FSpacePressed = true;
+        if (first && FState != TElButtonState::bsDown) {
             FState = TElButtonState::bsDown;
             Sound(FDownSound);
             Invalidate();
@@ -646,11 +666,12 @@ bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
         return true;
     }
     if (Key == VK_RETURN && plain) {
-        ReleaseByKey();
+        if (first)
+            ReleaseByKey();
         return true;
     }
     if (Key == VK_ESCAPE && Shift == 0) {
-        if (TForm* form = GetParentForm(this))
+        if (TForm* form = GetParentForm(this); form && first)
             form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0);
         return true;
     }
@@ -659,25 +680,40 @@ bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift) {
         DoButtonClick(true);
         return true;
     }
-    return TElButtonControl::KeyDown(Key, Shift); // the key events
+    return TElButtonControl::KeyDown(Key, Shift, KeyData); // the key events
 }
 
 void TCustomElPopupButton::ReleaseByKey() {
     if (FIsSwitch)
         FDown = !FDown;
-    if (!FIsSwitch || !FDown) {
-        FState = TElButtonState::bsUp;
+    FState = RestState();
+    if (FState == TElButtonState::bsUp)
         Sound(FUpSound);
-    }
     Invalidate();
     Click();
 }
 
 bool TCustomElPopupButton::KeyUp(WORD Key, TShiftState Shift) {
+    // Only the space bar's own press clicks: not its release after Alt+Space
+    // (Alt let go first), nor one that went down elsewhere. A modifier taken
+    // meanwhile lets the button go without a click.
+    if (Key == VK_SPACE && std::exchange(FSpacePressed, false)) {
+        if (Shift == 0 && Focused() && CanFocus())
+            ReleaseByKey();
+        else {
+            FState = RestState();
+            Invalidate();
+        }
+    }
     // Every released key counts as handled: these buttons have no key-up event.
-    if (Key == VK_SPACE && Shift == 0 && Focused() && CanFocus())
-        ReleaseByKey();
     return true;
+}
+
+void TCustomElPopupButton::DoExit() {
+    // The focus went while the space bar held the button down: no click.
+    if (std::exchange(FSpacePressed, false))
+        FState = RestState();
+    Invalidate();
 }
 
 bool TCustomElPopupButton::DialogKey(WORD Key, TKeyData KeyData) {
@@ -783,13 +819,7 @@ void TCustomElPopupButton::FocusChanged(TWinControl* NewFocused) {
 
 void TCustomElPopupButton::WndProc(TMessage& Message) {
     if (Message.Msg == CancelPullDownMessage()) {
-        FMenuShown = false;
-        FDragging = false;
-        FState = TElButtonState::bsUp;
-        FMouseInControl = false;
-        FMouseInArrow = false;
-        UpdateGlyphImages();
-        Invalidate();
+        MenuCancelled();
         return;
     }
     if (IsMenuMessage(Message.Msg) || Message.Msg == WM_EXITMENULOOP) {
@@ -829,6 +859,7 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
 
 void TCustomElPopupButton::MenuLoopEnded() {
     // Reset once the menu's loop has finished.
+    FMenuLoopEnded = true;
     FDragging = true;
     PostMessageA(Handle(), CancelPullDownMessage(), 0, 0);
     // A press on the arrow part that closed the menu comes to the button

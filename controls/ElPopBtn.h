@@ -213,11 +213,12 @@ protected:
     // The focus frame and the default look follow the focused control.
     void FocusChanged(TWinControl* NewFocused) override;
     void DoEnter() override { Invalidate(); }
-    void DoExit() override { Invalidate(); }
+    void DoExit() override;
     // Enter clicks the default button, Escape the cancel one.
     bool DialogKey(WORD Key, TKeyData KeyData) override;
-    // Space presses and releases, Enter clicks, Escape goes to the form.
-    bool KeyDown(WORD Key, TShiftState Shift) override;
+    // Space presses and releases, Enter clicks, Escape goes to the form; a
+    // key held down does so once, not at each repeat.
+    bool KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData) override;
     bool KeyUp(WORD Key, TShiftState Shift) override;
     // A component the button refers to goes: the button lets go of it.
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -280,8 +281,12 @@ protected:
     bool PressZone(int X) const;
     bool HoverZone(int X) const;
     void SyncHover();
-    // Enter, or the space bar's release: a switch toggles, then the click.
+    // Enter, or the space bar's release: a switch toggles, the button comes
+    // to rest, then the click.
     void ReleaseByKey();
+    // The state of the button at rest: held down (a switch's look, or a
+    // group's) or up.
+    TElButtonState RestState() const;
     void ApplyEnabled();
     void CaptionChanged();
     template <class T> void SetAndRepaint(T& Field, T Value) {
@@ -298,9 +303,11 @@ private:
     bool FMouseInArrow = false;
     bool FArrowPressed = false;
     bool FMenuShown = false;
+    bool FMenuLoopEnded = false; // the shown menu's loop has ended
     bool FMenuClosedOnArrow = false;
     bool FFocusSeen = false;
     bool FMultiLine = false;
+    bool FSpacePressed = false; // the space bar went down on the button
     const std::unique_ptr<TElButtonGlyph> FGlyph;
     bool FDown = false;
     int FGroupIndex = 0;
@@ -341,6 +348,9 @@ private:
 
     // Opens the pull-down menu at its place and returns when it has closed.
     void ShowPullDownMenu();
+    // The pull-down menu is gone: the button is up again, the pointer
+    // counted as elsewhere.
+    void MenuCancelled();
     // The pull-down menu has closed (WM_EXITMENULOOP).
     void MenuLoopEnded();
     // Forwards a menu message to the menus' dispatch window.

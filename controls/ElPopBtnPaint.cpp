@@ -60,9 +60,12 @@ void TCustomElPopupButton::PaintBackground(HDC DC, const RECT& Client) {
 }
 
 POINT TCustomElPopupButton::PressedShift(const TPaintState& S) const {
-    // A button drawn from neither an image list nor an icon is not shifted.
+    // A press moves the content, unless pictures of their own show it: a
+    // list of pressed pictures, or a strip with a picture per state.
     const bool ownDownImages = UseImageList() && (!FDownImages || FDownImages == FImages);
-    if (S.Pressed && (FState == TElButtonState::bsExclusive || ownDownImages || UseIcon()))
+    const bool onePicture = !UseImageList() && !UseIcon() && NumGlyphs() < 2;
+    if (S.Pressed &&
+        (FState == TElButtonState::bsExclusive || ownDownImages || UseIcon() || onePicture))
         return {1, 1};
     return {0, 0};
 }
@@ -92,7 +95,8 @@ RECT TCustomElPopupButton::FocusRect(const TPaintState& S, const RECT&) const {
 
 RECT TCustomElPopupButton::ContentRect() const {
     RECT r = ClientRect();
-    if (Default() && DrawDefaultFrame())
+    // Inside the default frame; a theme marks the default button itself.
+    if (!IsThemed() && Default() && DrawDefaultFrame())
         InflateRect(&r, -1, -1);
     if (AdjustSpaceForGlyph())
         InflateRect(&r, ThinFrame() ? -1 : -2, ThinFrame() ? -1 : -2);

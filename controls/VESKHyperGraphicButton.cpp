@@ -44,9 +44,11 @@ bool TVESKHyperGraphicButton::SetProperty(const std::string& PropName, const TLa
     static constexpr TLayoutProperty<T> properties[] = {
         BooleanProperty<T, &T::SetHotTracking>("HotTracking"),
     };
-    // A link has no sounds of its own to offer in a layout.
-    if (SameText(PropName, "SoundMap"))
-        return false;
+    // A link offers neither sounds nor the money frame in a layout.
+    for (const char* refused : {"SoundMap", "MoneyFlat", "MoneyFlatActiveColor",
+                                "MoneyFlatInactiveColor", "MoneyFlatDownColor"})
+        if (SameText(PropName, refused))
+            return false;
     return ApplyProperty(*this, properties, PropName, Value) ||
            TCustomElPopupButton::SetProperty(PropName, Value);
 }

@@ -71,6 +71,9 @@ inline void CloseRegistryKey(HKEY h) {
 inline void UnmapViewQuietly(void* p) {
     UnmapViewOfFile(p);
 }
+inline void DestroyWindowHandle(HWND h) {
+    DestroyWindow(h);
+}
 
 using TUniqueHandle = TUniqueAny<HANDLE, CloseHandleQuietly>;
 using TUniqueFile = TUniqueAny<HANDLE, CloseHandleQuietly, TInvalidIsNone>;
@@ -84,6 +87,7 @@ using TUniqueIcon = TUniqueAny<HICON, DestroyIconHandle>;
 using TUniqueRegKey = TUniqueAny<HKEY, CloseRegistryKey>;
 // A view of a file mapping (MapViewOfFile).
 using TUniqueView = TUniqueAny<void*, UnmapViewQuietly>;
+using TUniqueWindow = TUniqueAny<HWND, DestroyWindowHandle>;
 
 // Owns one reference to a COM object.
 template <class T> class TComRef {

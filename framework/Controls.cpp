@@ -212,7 +212,7 @@ void TControl::WndProc(TMessage& Message) {
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (KeyDown(static_cast<WORD>(w), KeyShiftState()))
+        if (KeyDown(static_cast<WORD>(w), KeyShiftState(), TKeyData{l}))
             return;
         break;
     case WM_KEYUP:
@@ -337,7 +337,7 @@ bool Offer(const Event& Handler, TObject* Sender, Key K, Args... Arguments) {
 }
 } // namespace
 
-bool TControl::KeyDown(WORD Key, TShiftState Shift) {
+bool TControl::KeyDown(WORD Key, TShiftState Shift, TKeyData) {
     return Offer(OnKeyDown, this, Key, Shift);
 }
 

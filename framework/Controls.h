@@ -70,6 +70,8 @@ struct TKeyData {
     LPARAM Raw = 0;
     // Alt was held as the key went down.
     bool AltDown() const { return (Raw & 0x20000000) != 0; }
+    // The key was down already: the keyboard repeats a key held down.
+    bool Repeated() const { return (Raw & 0x40000000) != 0; }
 };
 
 class TControl : public TComponent {
@@ -197,7 +199,7 @@ protected:
     // goes down with Alt held comes too (Alt+Down opens a pull-down), while
     // its release stays the platform's (menu keys). The base fires the key
     // events.
-    virtual bool KeyDown(WORD Key, TShiftState Shift);
+    virtual bool KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData);
     virtual bool KeyUp(WORD Key, TShiftState Shift);
     virtual bool KeyPress(char Key);
     // Sender, a button of a group (GroupIndex) on this control's parent, went

@@ -13,7 +13,7 @@ namespace {
 
 void FormStyles(TFormBorderStyle Border, DWORD& Style, DWORD& ExStyle) {
     Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_MINIMIZEBOX;
-    ExStyle = WS_EX_APPWINDOW;
+    ExStyle = 0;
     switch (Border) {
     case TFormBorderStyle::bsNone:
         Style |= WS_POPUP;
@@ -109,9 +109,7 @@ void TForm::SetWindowState(TWindowState Value) {
         return;
     FWindowState = Value;
     if (HandleAllocated() && Visible())
-        ShowWindow(Handle(), Value == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
-                             : Value == TWindowState::wsMinimized ? SW_MINIMIZE
-                                                                  : SW_RESTORE);
+        ShowWindow(Handle(), Value == TWindowState::wsMinimized ? SW_MINIMIZE : SW_RESTORE);
 }
 
 void TForm::SetActiveControl(TWinControl* Control) {
@@ -197,6 +195,8 @@ void TForm::ApplyIcons() {
     }
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FSmallIcon.get()));
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FLargeIcon.get()));
+    if (Application && Application->MainForm() == this)
+        Application->SetIcons(FSmallIcon.get(), FLargeIcon.get());
 }
 
 bool TForm::DialogKey(WORD Key, TKeyData KeyData) {
@@ -246,28 +246,30 @@ void TForm::SetVisible(bool Value) {
         SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2,
                   (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(), Height());
     TControl::SetVisible(Value);
+    const bool main = Application && Application->MainForm() == this;
     if (!Value) {
         if (HandleAllocated())
             ShowWindow(Handle(), SW_HIDE);
+        if (main)
+            Application->MainFormShown(false, false);
         return;
     }
     // Made before the form counts as shown, so that making it does not show
     // it a second time.
     HandleNeeded();
     FShown = true;
-    if (FWindowState == TWindowState::wsMaximized) {
-        // Given the work area while still hidden: Wine, when no window manager
-        // makes a window bigger, shows it maximised at the size it had.
-        RECT area;
-        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
-            SetWindowPos(Handle(), nullptr, area.left, area.top, area.right - area.left,
-                         area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        ShowWindow(Handle(), SW_SHOWMAXIMIZED);
+    const bool minimized = FWindowState == TWindowState::wsMinimized;
+    if (main) {
+        // A minimised application shows its task-bar button only; the main
+        // form comes when the application is restored.
+        if (!minimized)
+            ShowWindow(Handle(), SW_SHOW);
+        Application->MainFormShown(true, minimized);
     } else
-        ShowWindow(Handle(),
-                   FWindowState == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
-    if (FWindowState != TWindowState::wsMinimized)
-        SetForegroundWindow(Handle());
+        ShowWindow(Handle(), minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    if (minimized)
+        return;
+    SetForegroundWindow(Handle());
     if (FActiveControl && FActiveControl->CanFocus())
         FActiveControl->SetFocus();
 }
@@ -289,7 +291,9 @@ void TForm::Close() {
 void TForm::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     FormStyles(FBorderStyle, Params.Style, Params.ExStyle);
-    Params.WndParent = nullptr;
+    // Owned by the application's window, whose task-bar button stands for
+    // them all.
+    Params.WndParent = Application ? Application->Handle() : nullptr;
 }
 
 void TForm::CreateWnd() {
@@ -437,9 +441,93 @@ TApplication::TApplication() : TComponent(nullptr) {
 TApplication::~TApplication() {
     Destroying();
     DestroyComponents();
+    FHandle.reset(); // after the forms it owns
     SetExceptionHandler(nullptr);
     if (Application == this)
         Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& Value) {
+    FTitle = Value;
+    if (FHandle)
+        SetWindowTextA(FHandle.get(), FTitle.c_str());
+}
+
+HWND TApplication::Handle() {
+    if (FHandle)
+        return FHandle.get();
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    constexpr const char* ClassName = "TApplication";
+    if (WNDCLASSA wc{}; !GetClassInfoA(instance, ClassName, &wc)) {
+        wc = WNDCLASSA{};
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = instance;
+        wc.lpszClassName = ClassName;
+        if (!RegisterClassA(&wc))
+            throw Exception(std::string("Cannot register window class ") + ClassName);
+    }
+    // No size and off the screen, so nothing of it shows and the display
+    // has nothing to map for it: Wine maps a window without size on the
+    // screen as one pixel, whose hiding and destruction then wait for a
+    // window manager (1 to 2 s on a display without one). A caption and a
+    // system menu, so the task bar offers to minimise, restore and close it.
+    constexpr int OffScreen = -32000;
+    FHandle.reset(
+        CreateWindowExA(0, ClassName, FTitle.c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                        OffScreen, OffScreen, 0, 0, nullptr, nullptr, instance, nullptr));
+    if (!FHandle)
+        throw Exception(std::string("Cannot create window ") + ClassName);
+    SetWindowLongPtrA(FHandle.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return FHandle.get();
+}
+
+void TApplication::MainFormShown(bool Visible, bool Minimized) {
+    ShowWindow(Handle(), !Visible ? SW_HIDE : Minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNA);
+}
+
+void TApplication::SetIcons(HICON Small, HICON Large) {
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Small));
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Large));
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcA(Wnd, Msg, WParam, LParam);
+    try {
+        return self->HandleMessage(Msg, WParam, LParam);
+    } catch (...) {
+        self->ShowException(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TApplication::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    const HWND wnd = FHandle.get();
+    switch (Msg) {
+    case WM_SETFOCUS:
+        // Activated by its task-bar button: the main form takes over.
+        if (FMainForm && IsWindowVisible(FMainForm->Handle()) && FMainForm->Enabled()) {
+            ::SetFocus(FMainForm->Handle());
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        // Restored after a minimised start: the main form shows now.
+        if (WParam == SIZE_RESTORED && FMainForm &&
+            FMainForm->WindowState() == TWindowState::wsMinimized)
+            FMainForm->SetWindowState(TWindowState::wsNormal);
+        break;
+    case WM_CLOSE:
+        // Closed from the task bar: as the main form closes.
+        if (FMainForm) {
+            FMainForm->Close();
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcA(wnd, Msg, WParam, LParam);
 }
 
 void TApplication::ShowException(const std::exception_ptr& Failure) noexcept {
@@ -466,12 +554,12 @@ void TApplication::Run() {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     GetStartupInfoA(&si);
-    if (si.dwFlags & STARTF_USESHOWWINDOW) {
-        if (si.wShowWindow == SW_SHOWMAXIMIZED)
-            FMainForm->SetWindowState(TWindowState::wsMaximized);
-        else if (si.wShowWindow == SW_SHOWMINNOACTIVE)
-            FMainForm->SetWindowState(TWindowState::wsMinimized);
-    }
+    // A layout is made for one size, which a maximised window would stretch
+    // and, without a frame, keep with no way back: asked to start maximised,
+    // the main form shows at its own size as a normal window, as it does for
+    // every request but a minimised one.
+    if ((si.dwFlags & STARTF_USESHOWWINDOW) && si.wShowWindow == SW_SHOWMINNOACTIVE)
+        FMainForm->SetWindowState(TWindowState::wsMinimized);
     try {
         FMainForm->Show();
     } catch (...) {

@@ -14,7 +14,9 @@
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum class TPosition { poDesigned, poScreenCenter };
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+// The state a form is shown in. None is shown maximised: a layout is made
+// for one size.
+enum class TWindowState { wsNormal, wsMinimized };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -139,7 +141,12 @@ public:
     ~TApplication() override;
 
     const std::string& Title() const { return FTitle; }
-    void SetTitle(const std::string& Value) { FTitle = Value; }
+    void SetTitle(const std::string& Value);
+    // The application's own window, made on first use: it owns the forms and
+    // carries the application's button on the task bar (and in Alt+Tab),
+    // titled Title, while the main form shows; itself it is never seen. A
+    // person's click on that button comes to the main form.
+    HWND Handle();
     TForm* MainForm() const { return FMainForm; }
     bool Terminated() const { return FTerminated; }
 
@@ -182,9 +189,18 @@ public:
     // blocks, so it never throws.
     void ShowException(const std::exception_ptr& Failure) noexcept;
 
+    // The main form was shown or hidden (minimised when Minimized): the
+    // task-bar button follows it.
+    void MainFormShown(bool Visible, bool Minimized);
+    // The main form's icons go to the task-bar button too.
+    void SetIcons(HICON Small, HICON Large);
+
 private:
     void ProcessMessage(MSG& Msg);
+    static LRESULT CALLBACK WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    LRESULT HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
 
+    TUniqueWindow FHandle;
     std::string FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;

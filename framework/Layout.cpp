@@ -22,16 +22,13 @@ TRegisteredClass* FindClass(const std::string& ClassName) {
     return nullptr;
 }
 
-// The number that the hexadecimal digits Text[From, To) begin with, read in
-// Base (10 or 16) up to the first digit outside it. At most ten digits: it fits.
-long long LeadingNumber(const std::string& Text, size_t From, size_t To, int Base) {
+// The number that the digits Text[From, To) of Base (10 or 16) give. At most
+// ten digits: it fits.
+long long NumberOf(const std::string& Text, size_t From, size_t To, int Base) {
     long long value = 0;
     for (size_t i = From; i < To; ++i) {
         const unsigned char c = Text[i];
-        const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
-        if (digit >= Base)
-            break;
-        value = value * Base + digit;
+        value = value * Base + (std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
     return value;
 }
@@ -229,12 +226,19 @@ private:
             if (hex)
                 ++FPos;
             size_t start = FPos;
-            while (std::isxdigit(static_cast<unsigned char>(at(FPos))))
+            auto digit = [hex](char d) {
+                return hex ? std::isxdigit(static_cast<unsigned char>(d)) != 0
+                           : std::isdigit(static_cast<unsigned char>(d)) != 0;
+            };
+            while (digit(at(FPos)))
                 ++FPos;
-            if (start == FPos || FPos - start > 10)
+            // A number runs to the next separator: 12a is not 12.
+            const char next = at(FPos);
+            if (start == FPos || FPos - start > 10 ||
+                std::isalnum(static_cast<unsigned char>(next)) || next == '_')
                 Fail("bad number");
             FTok.kind = Token::Integer;
-            FTok.value = LeadingNumber(FText, start, FPos, hex ? 16 : 10);
+            FTok.value = NumberOf(FText, start, FPos, hex ? 16 : 10);
         } else if (c == '\'' || c == '#') {
             // 'text' with '' for a quote, #nnn for one character by its code
             FTok.kind = Token::String;
@@ -245,7 +249,7 @@ private:
                         ++FPos;
                     if (start == FPos || FPos - start > 3)
                         Fail("bad character code");
-                    FTok.text += static_cast<char>(LeadingNumber(FText, start, FPos, 10));
+                    FTok.text += static_cast<char>(NumberOf(FText, start, FPos, 10));
                     continue;
                 }
                 for (++FPos;; ++FPos) {

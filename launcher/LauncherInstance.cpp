@@ -34,11 +34,20 @@ void TLauncherInstance::ActivateFirst() const {
     HWND window =
         shared ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<ULONG>(shared->Window)))
                : nullptr;
-    if (!window || !IsWindowVisible(window))
+    if (!window)
         return;
-    // Asynchronous: a first launcher that does not answer keeps no start waiting.
-    if (IsIconic(window))
-        ShowWindowAsync(window, SW_RESTORE);
+    // The task-bar button is the window's owner's, the application's window:
+    // that one is minimised (the window then hidden with it) and restored,
+    // and hidden while the launcher waits out of sight.
+    HWND owner = GetWindow(window, GW_OWNER);
+    HWND button = owner ? owner : window;
+    if (!IsWindowVisible(button))
+        return;
+    // Restored as its task-bar button restores it, which shows the windows
+    // it hid along with it; posted, so a first launcher that does not answer
+    // keeps no start waiting.
+    if (IsIconic(button))
+        PostMessageA(button, WM_SYSCOMMAND, SC_RESTORE, 0);
     SetForegroundWindow(window);
 }
 

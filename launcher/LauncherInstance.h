@@ -24,7 +24,8 @@ public:
     // found out, which lets this one run).
     bool First() const { return FFirst; }
     // The first launcher's window comes to the front, restored if minimised,
-    // when it is visible; nothing else.
+    // when it is on show (its task-bar button, the window's owner's when it
+    // has one, is visible); nothing else.
     void ActivateFirst() const;
     // The first's window, once it exists: later starts bring it forward.
     void Publish(HWND Window);

@@ -213,7 +213,15 @@ void TfrmAutoRun::ShellOpen(const std::wstring& Path) {
 void TfrmAutoRun::TrackProcess(const std::wstring& Path, TUniqueHandle Process) {
     if (!FHasWebPackages || FWebPackages->IndexOf(Path) < 0)
         return; // nothing will wait on it: the handle closes here
-    FWaiters.push_back(std::make_unique<TProcessWaiter>(std::move(Process), Handle()));
+    // The waiter's place first: a waiter started and then not kept would
+    // have to be waited for, until its program ends.
+    FWaiters.emplace_back();
+    try {
+        FWaiters.back() = std::make_unique<TProcessWaiter>(std::move(Process), Handle());
+    } catch (...) {
+        FWaiters.pop_back();
+        throw;
+    }
     ++FRunningPackages;
 }
 

@@ -26,7 +26,10 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<Search*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window)) {
+    // Not the application's own window, which has no area.
+    RECT area;
+    if (owner == search->processId && IsWindowVisible(window) && GetWindowRect(window, &area) &&
+        !IsRectEmpty(&area)) {
         search->found = window;
         return FALSE;
     }

@@ -55,7 +55,11 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<Search*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && Painted(window)) {
+    // A window without area (the application's own, behind its task-bar
+    // button) shows nothing.
+    RECT area;
+    if (owner == search->processId && IsWindowVisible(window) && GetWindowRect(window, &area) &&
+        !IsRectEmpty(&area) && Painted(window)) {
         search->found = window;
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "tests/common/TestSupport.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -128,6 +129,22 @@ std::vector<DWORD> CaptureScreen(const RECT& R) {
     for (DWORD& p : pixels)
         p &= 0xFFFFFF;
     return pixels;
+}
+
+std::set<std::pair<int, int>> InkOf(const std::vector<DWORD>& Pixels, int Width, const RECT& R,
+                                    DWORD Rgb, int Dx, int Dy) {
+    std::set<std::pair<int, int>> ink;
+    for (int y = R.top; y < R.bottom; ++y)
+        for (int x = R.left; x < R.right; ++x) {
+            const DWORD p = Pixels.at(y * Width + x);
+            int distance = 0;
+            for (int shift : {0, 8, 16})
+                distance += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                     static_cast<int>((Rgb >> shift) & 0xFF));
+            if (distance < 96)
+                ink.insert({x + Dx, y + Dy});
+        }
+    return ink;
 }
 
 int GdiObjectCount() {

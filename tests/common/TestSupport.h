@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ std::string TestProgramFolder();
 
 // The screen's pixels inside R as 0x00RRGGBB, top row first.
 std::vector<DWORD> CaptureScreen(const RECT& R);
+// Where a picture of Width columns shows the ink of a text in Rgb, inside R:
+// the pixels within 96 of it (the channels' differences added), each moved
+// by (Dx, Dy) so that the ink of two pictures can be compared.
+std::set<std::pair<int, int>> InkOf(const std::vector<DWORD>& Pixels, int Width, const RECT& R,
+                                    DWORD Rgb, int Dx = 0, int Dy = 0);
 
 // Real input, through the platform's input queue as a person gives it, so
 // key states, double-clicks and capture are as real: the pointer moves to a

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <new>
 
 #include "core/Handles.h"
 #include "core/Platform.h"
@@ -16,6 +18,24 @@
 #include "support/VESKNTSecurity.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestThread.h"
+
+// Once armed with a size, the next allocation of that size fails, as when
+// memory runs out.
+std::atomic<size_t> FailingSize{0};
+
+void* operator new(size_t Size) {
+    if (size_t armed = Size; FailingSize.compare_exchange_strong(armed, 0))
+        throw std::bad_alloc();
+    if (void* p = HeapAlloc(GetProcessHeap(), 0, Size ? Size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept {
+    HeapFree(GetProcessHeap(), 0, P);
+}
+void operator delete(void* P, size_t) noexcept {
+    HeapFree(GetProcessHeap(), 0, P);
+}
 
 namespace {
 
@@ -102,15 +122,17 @@ private:
 
 class AdministratorGate : public ::testing::Test {
 protected:
+    virtual const char* Config() const {
+        return "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n"
+               "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n";
+    }
     void SetUp() override {
         RegisterLayoutClasses();
-        const std::string actions =
-            "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n";
-        FConfigFolder = WriteConfigBesideProgram(
-            "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n" + actions);
+        FConfigFolder = WriteConfigBesideProgram(Config());
         // For a Russian user, in Windows-1251 whatever the system's code page.
         WriteTextFile(FConfigFolder + "\\Autorun_ru.ini",
-                      "[ADMIN_MSG]\r\nNOADMIN=" + ToAnsi(RussianRefusal, 1251) + "\r\n" + actions);
+                      "[ADMIN_MSG]\r\nNOADMIN=" + ToAnsi(RussianRefusal, 1251) +
+                          "\r\n[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n");
         FSetupFolder = TestProgramFolder() + "Setup";
         RemoveTree(FSetupFolder);
         CreateDirectoryA(FSetupFolder.c_str(), nullptr);
@@ -186,6 +208,42 @@ TEST_F(AdministratorGate, AnAdministratorGetsTheShellStart) {
     EXPECT_TRUE(started);
     EXPECT_TRUE(FFailures.empty());
     EXPECT_TRUE(FApp->Terminated());
+}
+
+class TrackedStart : public AdministratorGate {
+protected:
+    const char* Config() const override {
+        return "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nCLOSE=1\r\n"
+               "[PackageForTheWeb]\r\nPATH1=Setup\\Probe.exe\r\n";
+    }
+};
+
+// No memory left to keep the waiter of a tracked program: the click fails
+// as one whose program cannot be tracked, with the error box and the
+// launcher left open, and waits for nothing; the program runs on.
+TEST_F(TrackedStart, AWaiterThatCannotBeKeptHoldsNothingUp) {
+    HANDLE clicked = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    // A launcher that waits for the program would hang: it is released in 5 s.
+    auto release = std::make_unique<TestThread>([&] {
+        if (WaitForSingleObject(clicked, 5000) == WAIT_TIMEOUT)
+            WriteTextFile(FSetupFolder + "\\release-all", "");
+    });
+    frmAutoRun->btnInstall->SetFocus();
+    const DWORD start = GetTickCount();
+    // The waiters' list of the window is empty: the first waiter's place is
+    // the first allocation of this size.
+    FailingSize = sizeof(std::unique_ptr<TProcessWaiter>);
+    SendMessageA(frmAutoRun->btnInstall->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+    FailingSize = 0;
+    const DWORD took = GetTickCount() - start;
+    SetEvent(clicked);
+    release.reset();
+    CloseHandle(clicked);
+    EXPECT_LT(took, 4000u) << "the click waited for the program";
+    EXPECT_EQ(FFailures, std::vector<std::string>{std::bad_alloc().what()});
+    EXPECT_EQ(frmAutoRun->RunningPackages(), 0);
+    EXPECT_FALSE(FApp->Terminated()) << "CLOSE must be skipped after a failure";
+    EXPECT_EQ(RunningProbes().size(), 1u);
 }
 
 TEST_F(AdministratorGate, AFailedElevationCheckLeavesTheClickAndTheLauncherOpen) {

@@ -264,6 +264,10 @@ TEST(LayoutReader, BuildsNestedComponentsAndReportsErrorsWithTheirLine) {
          "line 3: Boolean property value expected"},
         {"object p: TPanel\n  Left = 12345678901\nend\n", 2, "line 2: bad number"},
         {"object p: TPanel\n  Left = $\nend\n", 2, "line 2: bad number"},
+        // Trailing junk is no part of a number, nor is it read without.
+        {"object p: TPanel\n\n  Left = 12a\nend\n", 3, "line 3: bad number"},
+        {"object p: TPanel\n  Left = $1fg\nend\n", 2, "line 2: bad number"},
+        {"object p: TPanel\n  Left = 7_\nend\n", 2, "line 2: bad number"},
         {"object p: TPanel\n  Left = 2147483648\nend\n", 2, "Integer property value expected"},
     };
     for (const auto& e : errors) {

@@ -469,6 +469,28 @@ TEST_F(ElPopBtnLook, AThemeChangeOpensBothThemesAgainOrNone) {
     TComponent::Free(twin);
 }
 
+// A default button's content keeps clear of the frame it draws around itself;
+// a theme draws none (it shows the default look itself), so the content has
+// the room of any themed button. Measured with a caption too long for either.
+TEST_F(ElPopBtnLook, ADefaultButtonsContentMakesRoomOnlyForItsOwnFrame) {
+    const std::string caption(40, 'W');
+    const struct {
+        bool Themed;
+        int Room; // of the caption, in pixels
+    } cases[] = {{false, 84}, {true, 86}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Themed ? "themed" : "not themed");
+        TCountingButton* plain = Make(c.Themed, "", caption.c_str());
+        TCountingButton* defaulted = Make(c.Themed, "Defaulted", caption.c_str());
+        for (TCountingButton* b : {plain, defaulted})
+            b->Font().SetColor(clBlack); // a font of its own: laid out by the button
+        EXPECT_EQ(plain->CaptionFit().Available, 86);
+        EXPECT_EQ(defaulted->CaptionFit().Available, c.Room);
+        TComponent::Free(plain);
+        TComponent::Free(defaulted);
+    }
+}
+
 TEST_F(ElPopBtnLook, TheBorderLiesAroundTheClientArea) {
     using B = TElBorder;
     struct Case {

@@ -87,6 +87,12 @@ protected:
         ClientToScreen(Control->Handle(), &p);
         return p;
     }
+    // The control as the screen shows it.
+    static std::vector<DWORD> Picture(TWinControl* Control) {
+        RECT r;
+        GetWindowRect(Control->Handle(), &r);
+        return CaptureScreen(r);
+    }
     // A press and a release there, or only the one given.
     void Click(POINT Screen, DWORD Only = 0) {
         for (DWORD button : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
@@ -153,6 +159,17 @@ TEST_F(ElPopBtnParts, AGroupHoldsOneButtonDownAndSharesAllowAllUp) {
          {"Down", "Down", "Up", "Click"}},
         {"B cannot be clicked up", [&] { Click(At(b, 10, 10)); }, "0100", {"Click"}},
         {"nor set up", [&] { b->SetDown(false); }, "0100", {}},
+        {"the space bar clicks B and leaves it drawn down",
+         [&] {
+             b->SetFocus();
+             App->ProcessMessages();
+             const std::vector<DWORD> held = Picture(b);
+             Press(VK_SPACE);
+             EXPECT_EQ(b->State(), TElButtonState::bsExclusive);
+             EXPECT_TRUE(Picture(b) == held) << "drawn raised after the key-up";
+         },
+         "0100",
+         {"Down", "Click"}},
         {"C set down in code releases B", [&] { c->SetDown(true); }, "0010", {"Down", "Up"}},
         {"AllowAllUp of A reaches the group", [&] { a->SetAllowAllUp(true); }, "0010", {}},
         {"so C can be clicked up", [&] { Click(At(c, 10, 10)); }, "0000", {"Up", "Click"}},
@@ -181,10 +198,20 @@ TEST_F(ElPopBtnParts, AGroupHoldsOneButtonDownAndSharesAllowAllUp) {
     }
     EXPECT_TRUE(b->AllowAllUp() && c->AllowAllUp());
     EXPECT_FALSE(Button("btnPlain")->Down());
-    // A link offers no sound map in a layout.
-    EXPECT_THROW(ReadLayout(Panel, "object pnlTest: TPanel\n  object lnk: TVESKHyperGraphicButton\n"
-                                   "    SoundMap = snd\n  end\nend\n"),
-                 ELayoutError);
+    // A link offers in a layout neither a sound map nor the money frame.
+    int n = 0;
+    for (const char* property : {"SoundMap = snd", "MoneyFlat = True", "MoneyFlatActiveColor = 0",
+                                 "MoneyFlatInactiveColor = 0", "MoneyFlatDownColor = 0"}) {
+        const std::string name = "lnk" + std::to_string(++n);
+        try {
+            ReadLayout(Panel, "object pnlTest: TPanel\n  object " + name +
+                                  ": TVESKHyperGraphicButton\n    " + property + "\n  end\nend\n");
+            ADD_FAILURE() << property << " taken";
+        } catch (const ELayoutError& e) {
+            EXPECT_NE(std::string(e.what()).find("line 3: unknown property"), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 constexpr const char* ArrowButton = "  object btn: TElPopupButton\n"
@@ -287,6 +314,39 @@ TEST_F(ElPopBtnParts, WithoutAutoPopupTheArrowOnlyClicksAndAMenuMayGoAtAnyTime) 
     EXPECT_EQ(button->State(), TElButtonState::bsUp);
     Click(At(button, 85, 12)); // no menu any more: just the arrow's click
     EXPECT_EQ(arrowClicks, 3);
+}
+
+// A menu whose OnPopup takes it away never shows: the button lets go of it as
+// of a menu that closed, and its arrow clicks as before.
+TEST_F(ElPopBtnParts, AMenuThatItsOnPopupTakesAwayLeavesTheButtonUp) {
+    const struct {
+        const char* Name;
+        std::function<void(TCustomElPopupButton*, TPopupMenu*)> OnPopup;
+    } cases[] = {
+        {"frees it", [](TCustomElPopupButton*, TPopupMenu* M) { TComponent::Free(M); }},
+        {"sets none", [](TCustomElPopupButton* B, TPopupMenu*) { B->SetPullDownMenu(nullptr); }},
+        {"fails", [](TCustomElPopupButton*, TPopupMenu*) { throw Exception("no menu today"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load(std::string(ArrowButton) + "  end\n" + Menu);
+        TCustomElPopupButton* button = Button("btn");
+        auto* menu = Find<TPopupMenu>("mnu");
+        menu->OnPopup = [&](TObject*) { c.OnPopup(button, menu); };
+        int arrowClicks = 0;
+        button->OnArrowClick = [&](TObject*) { ++arrowClicks; };
+        Click(At(button, 85, 12));
+        EXPECT_EQ(button->State(), TElButtonState::bsUp);
+        EXPECT_EQ(button->AccessibleState(0) & STATE_SYSTEM_PRESSED, 0);
+        Click(At(button, 85, 12), MOUSEEVENTF_LEFTDOWN); // a press, dragged off
+        InputMouse(At(button, 40, 60), MOUSEEVENTF_LEFTUP);
+        App->ProcessMessages();
+        EXPECT_EQ(button->State(), TElButtonState::bsUp);
+        EXPECT_EQ(arrowClicks, 2);
+        Failures.clear(); // the failing handler's, once for each press
+        TComponent::Free(std::exchange(Panel, nullptr));
+    }
+    Load("");
 }
 
 TEST_F(ElPopBtnParts, AButtonOnAnImageFormShowsThePictureBeneathIt) {

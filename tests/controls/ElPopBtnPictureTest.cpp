@@ -233,6 +233,41 @@ TEST_F(ElPopBtnPicture, AnImageListFreedWhileInUseTakesItsPicturesWithIt) {
     }
 }
 
+// A change of the image list a button shows repaints it; a change of its hot
+// pictures alone waits for the button's next paint.
+TEST_F(ElPopBtnPicture, AChangeOfTheHotPicturesAloneAsksForNoRepaint) {
+    const struct {
+        const char* Changed;
+        bool Disabled; // else under the pointer
+        bool Repaints;
+    } cases[] = {{"imlNormal", false, true},
+                 {"imlHot", false, false},
+                 {"imlHot", true, false},
+                 {"imlDisabled", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Changed) + (c.Disabled ? ", disabled" : ", hot"));
+        std::string lists;
+        for (const char* name : {"imlNormal", "imlHot", "imlDisabled"})
+            lists += std::string("  object ") + name +
+                     ": TImageList\n    Bitmap.Resource = 'IMAGES16'\n  end\n";
+        Load(std::string(PictureButton) +
+             "    Images = imlNormal\n    HotImages = imlHot\n    DisabledImages = imlDisabled\n"
+             "    UseImageList = True\n    ImageIndex = 0\n  end\n" +
+             lists);
+        TCustomElPopupButton* b = Button();
+        if (c.Disabled)
+            b->SetEnabled(false);
+        else
+            b->Perform(CM_MOUSEENTER);
+        App->ProcessMessages();
+        ASSERT_FALSE(GetUpdateRect(b->Handle(), nullptr, FALSE));
+        auto* list = Find<TImageList>(c.Changed);
+        list->SetCount(list->Count() + 1);
+        EXPECT_EQ(GetUpdateRect(b->Handle(), nullptr, FALSE) != 0, c.Repaints);
+        TComponent::Free(std::exchange(Panel, nullptr));
+    }
+}
+
 TEST_F(ElPopBtnPicture, LoadingAppliesDownAndNumGlyphsAtItsEnd) {
     // NumGlyphs comes before the picture that would derive four.
     Load("  object btn: TElPopupButton\n"

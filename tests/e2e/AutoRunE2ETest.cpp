@@ -48,10 +48,15 @@ class Launcher : public TLauncherProcess {
 public:
     using TLauncherProcess::TLauncherProcess;
 
-    // The process's first visible top-level window, waiting up to 20 s.
+    // The launcher's window once it shows, waiting up to 20 s.
     HWND WaitForWindow() {
         HWND wnd = nullptr;
-        WaitUntil([&] { return (wnd = FindWindowOf(nullptr, true)) || Ended(); }, 20000);
+        WaitUntil(
+            [&] {
+                return (wnd = FindWindowOf("TfrmAutoRun", true)) ||
+                       (wnd = FindWindowOf("#32770", true)) || Ended();
+            },
+            20000);
         if (wnd && WindowClass(wnd) == "#32770") // a message box: say what it says
             throw std::runtime_error("the launcher shows a message box");
         if (!wnd)
@@ -147,22 +152,34 @@ TEST(AutoRunEndToEnd, StartsWithoutAnyConfiguration) {
     EXPECT_TRUE(app.CloseAndWait(wnd));
 }
 
-TEST(AutoRunEndToEnd, HonoursTheMaximisedAndMinimisedStartRequests) {
+// Asked to start minimised, the launcher shows its task-bar button only,
+// minimised, and its window when that is restored; asked anything else, its
+// window at its own size (maximised too).
+TEST(AutoRunEndToEnd, StartsMinimisedWhenAskedAndNormallyOtherwise) {
     if (ExpectedLanguage() != "en")
         GTEST_SKIP() << "the same in every locale";
     Medium medium;
     const struct {
         int show;
-        bool zoomed, iconic;
-    } cases[] = {{SW_SHOWMAXIMIZED, true, false},
-                 {SW_SHOWMINNOACTIVE, false, true},
-                 {SW_SHOWNORMAL, false, false},
-                 {SW_HIDE, false, false}}; // anything else shows it normally
+        bool minimised;
+    } cases[] = {{SW_SHOWMAXIMIZED, false},
+                 {SW_SHOWMINNOACTIVE, true},
+                 {SW_SHOWNORMAL, false},
+                 {SW_HIDE, false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.show);
         Launcher app(medium.Exe(), c.show);
+        HWND button = WaitUntil([&] { return app.FindWindowOf("TApplication", true); });
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(IsIconic(button) != 0, c.minimised);
+        if (c.minimised) {
+            EXPECT_EQ(app.FindWindowOf("TfrmAutoRun", true), nullptr);
+            PostMessageA(button, WM_SYSCOMMAND, SC_RESTORE, 0); // the button, clicked
+        }
         HWND wnd = app.WaitForWindow();
-        EXPECT_EQ(IsZoomed(wnd) != 0, c.zoomed) << c.show;
-        EXPECT_EQ(IsIconic(wnd) != 0, c.iconic) << c.show;
+        EXPECT_FALSE(IsZoomed(wnd));
+        EXPECT_FALSE(IsIconic(wnd));
+        EXPECT_FALSE(IsIconic(button));
         EXPECT_TRUE(app.CloseAndWait(wnd));
     }
 }

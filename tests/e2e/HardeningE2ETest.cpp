@@ -310,10 +310,11 @@ std::vector<DWORD> StretchedBackground(const std::string& Exe, int Width, int He
     return pixels;
 }
 
-// Started maximised, as `start /max AutoRun.exe` starts it: the window fills
-// the work area, the picture stretches with it, the two push buttons keep
-// their distances to the right and bottom edges, labels and links stay.
-TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
+// Started maximised, as `start /max AutoRun.exe` or a shortcut set to run
+// maximised starts it: the window shows as designed, a normal window of its
+// own size in the middle of the screen, with every control and the picture in
+// place.
+TEST_F(ScreenReader, MaximisedStartShowsTheWindowAsDesigned) {
     Medium m;
     m.Config("[btnInstall]\r\nCAPTION=Install\r\n[btnExit]\r\nCAPTION=Exit\r\n"
              "[btnViewSystemRequirements]\r\nCAPTION=Requirements\r\n"
@@ -321,11 +322,19 @@ TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
              "[WELCOME]\r\nWELCOME1=Welcome\r\n[COPYRIGHT]\r\nCAPTION=(c) Corvane\r\n");
     TLauncherWindow app(m.Exe(), SW_SHOWMAXIMIZED);
     ASSERT_TRUE(app.WaitForIdle());
-    EXPECT_TRUE(IsZoomed(app.Window()));
-    RECT area, window, client;
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_FALSE(IsZoomed(app.Window()));
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(app.Window(), &placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - 420) / 2,
+              top = (GetSystemMetrics(SM_CYSCREEN) - 318) / 2;
+    const RECT centred{left, top, left + 420, top + 318};
+    RECT window, client;
     GetWindowRect(app.Window(), &window);
-    ASSERT_TRUE(EqualRect(&window, &area)) << window.right << "x" << window.bottom;
+    ASSERT_TRUE(EqualRect(&window, &centred))
+        << window.left << "," << window.top << " " << window.right - window.left << "x"
+        << window.bottom - window.top;
     GetClientRect(app.Window(), &client);
     const int w = client.right, h = client.bottom;
 
@@ -374,8 +383,8 @@ TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
     MapWindowPoints(app.Window(), nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
     const std::vector<DWORD> screen = CaptureScreen(onScreen);
     int compared = 0, equal = 0;
-    for (int y = 1; y < h; y += 17)
-        for (int x = 1; x < w; x += 23) {
+    for (int y = 1; y < h; y += 7)
+        for (int x = 1; x < w; x += 9) {
             bool hidden = false;
             for (const RECT& r : covered)
                 hidden = hidden ||
@@ -389,6 +398,122 @@ TEST_F(ScreenReader, MaximisedStartFillsTheWorkArea) {
     EXPECT_EQ(equal, compared);
     PostMessageA(app.Window(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.EndsWithin(20000));
+}
+
+// A task-bar button stands for the window its control identifier names, and
+// shows that window's text.
+BOOL CALLBACK CollectButton(HWND Button, LPARAM Windows) {
+    HWND shown = reinterpret_cast<HWND>(static_cast<UINT_PTR>(GetDlgCtrlID(Button)));
+    if (IsWindowVisible(Button) && IsWindow(shown))
+        reinterpret_cast<std::vector<HWND>*>(Windows)->push_back(shown);
+    return TRUE;
+}
+
+// Runs Work on the desktop Name, where the test finds that desktop's windows
+// as its own. The test's thread has no window to keep it on its own desktop.
+void OnDesktop(const char* Name, const std::function<void()>& Work) {
+    HDESK desktop = WaitUntil([&] { return OpenDesktopA(Name, 0, FALSE, GENERIC_ALL); });
+    ASSERT_NE(desktop, nullptr) << Name;
+    const HDESK own = GetThreadDesktop(GetCurrentThreadId());
+    TScopeExit back([&] {
+        SetThreadDesktop(own);
+        CloseDesktop(desktop);
+    });
+    ASSERT_TRUE(SetThreadDesktop(desktop)) << "cannot move to the desktop " << Name;
+    Work();
+}
+
+// On a desktop with a task bar, as Wine's own desktop with its shell has: the
+// launcher's one button there shows the application's title, while its
+// window's caption stays what the configuration gives (with a line break,
+// which a task bar would show as two boxes). The button brings the window
+// back to the front and closes it; a launcher hidden while a tracked program
+// runs has no button.
+TEST(Shell, TheTaskBarButtonShowsTheApplicationsTitle) {
+    Medium m;
+    m.Config("[WELCOME]\r\nPRODUCT=Corvane%CRLF%Setup\r\n[btnInstall]\r\nPATH=Setup\\Setup.exe\r\n"
+             "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\n");
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string command = std::string("\"") + windows +
+                          "\\explorer.exe\" /desktop=shell,1024x768 \"" + m.Exe() + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               m.Path().c_str(), &si, &pi));
+    TUniqueHandle desktop(pi.hProcess), desktopThread(pi.hThread);
+    TScopeExit endDesktop([&] { TerminateProcess(desktop.get(), 0); });
+    TUniqueHandle launcher;
+    OnDesktop("shell", [&] {
+        HWND window = WaitUntil([] {
+            HWND w = FindWindowA("TfrmAutoRun", nullptr);
+            return w && IsWindowVisible(w) ? w : nullptr;
+        });
+        HWND taskBar = WaitUntil([] { return FindWindowA("Shell_TrayWnd", nullptr); });
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(taskBar, nullptr);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        launcher.reset(OpenProcess(SYNCHRONIZE, FALSE, pid));
+        // The windows the task bar's buttons stand for, once it shows Count.
+        auto shown = [&](size_t Count) {
+            std::vector<HWND> buttons;
+            WaitUntil([&] {
+                buttons.clear();
+                EnumChildWindows(taskBar, CollectButton, reinterpret_cast<LPARAM>(&buttons));
+                return buttons.size() == Count;
+            });
+            return buttons;
+        };
+        const std::vector<HWND> buttons = shown(1);
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_EQ(WindowText(buttons[0]), "Corvane");
+        EXPECT_EQ(WindowText(window), "Corvane\r\nSetup");
+
+        const struct {
+            const char* Does;
+            std::function<void()> Act;
+            size_t Buttons;
+        } steps[] = {
+            {"another window comes in front, then the button is clicked",
+             [&] {
+                 SetForegroundWindow(taskBar);
+                 SetForegroundWindow(buttons[0]); // as the task bar does
+                 EXPECT_EQ(WaitUntil([&] { return GetForegroundWindow() == window; }), true);
+                 // The window hands its focus on to its control as it comes.
+                 auto focused = [&] {
+                     GUITHREADINFO focus{};
+                     focus.cbSize = sizeof focus;
+                     GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &focus);
+                     return WindowText(focus.hwndFocus);
+                 };
+                 EXPECT_TRUE(WaitUntil([&] { return focused() == "btnInstall"; })) << focused();
+             },
+             1},
+            {"Install starts a tracked program",
+             [&] {
+                 PostMessageA(FindWindowExA(FindWindowExA(window, nullptr, "TPanel", nullptr),
+                                            nullptr, "TElPopupButton", "btnInstall"),
+                              WM_KEYDOWN, VK_RETURN, 1);
+                 EXPECT_EQ(WaitUntil([&] { return m.Started().size(); }), 1u);
+             },
+             1},
+            {"Close on the button while it runs hides the launcher",
+             [&] { PostMessageA(buttons[0], WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.Does);
+            s.Act();
+            EXPECT_EQ(shown(s.Buttons).size(), s.Buttons);
+        }
+        EXPECT_TRUE(IsWindow(window) && !IsWindowVisible(window));
+    });
+    ASSERT_TRUE(launcher);
+    EXPECT_EQ(WaitForSingleObject(launcher.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    m.ReleaseAll();
+    EXPECT_EQ(WaitForSingleObject(launcher.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(m.ProbesEnd());
 }
 
 } // namespace

@@ -50,17 +50,39 @@ TEST(OneLauncherPerMedium, ASecondStartBringsTheVisibleFirstToTheFrontAndEnds) {
     EXPECT_FALSE(app.Ended() || beside.Ended());
 }
 
+// Minimised, the launcher is its task-bar button alone (the application's
+// window, which owns the launcher's window and hides it while minimised): a
+// second start restores it and brings the window to the front.
 TEST(OneLauncherPerMedium, AMinimisedFirstIsRestored) {
-    Medium m;
-    TLauncherProcess app(m.Exe(), SW_SHOWMINNOACTIVE);
-    HWND wnd = WaitUntil([&] {
-        HWND w = app.FindWindowOf("TfrmAutoRun", true);
-        return w && IsIconic(w) ? w : nullptr;
-    });
-    ASSERT_NE(wnd, nullptr);
-    TLauncherProcess second(m.Exe());
-    EXPECT_TRUE(second.EndsWithin(10000));
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(wnd) && GetForegroundWindow() == wnd; }));
+    const struct {
+        const char* Name;
+        int Show; // the first's start request
+    } cases[] = {{"started minimised", SW_SHOWMINNOACTIVE},
+                 {"minimised from its task-bar button", SW_SHOWNORMAL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Medium m;
+        TLauncherProcess app(m.Exe(), c.Show);
+        HWND button = WaitUntil([&] { return app.FindWindowOf("TApplication", true); });
+        ASSERT_NE(button, nullptr);
+        if (c.Show != SW_SHOWMINNOACTIVE) {
+            ASSERT_TRUE(WaitUntil([&] { return app.FindWindowOf("TfrmAutoRun", true); }));
+            PostMessageA(button, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(button) != 0; }));
+        const HWND hidden = app.FindWindowOf("TfrmAutoRun");
+        ASSERT_NE(hidden, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(hidden); }));
+
+        TLauncherProcess second(m.Exe());
+        EXPECT_TRUE(second.EndsWithin(10000));
+        HWND wnd = WaitUntil([&] { return app.FindWindowOf("TfrmAutoRun", true); });
+        ASSERT_NE(wnd, nullptr);
+        EXPECT_EQ(wnd, hidden);
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == wnd; }));
+        EXPECT_FALSE(IsIconic(button));
+        EXPECT_FALSE(IsIconic(wnd));
+    }
 }
 
 TEST(OneLauncherPerMedium, WhileTheFirstWaitsHiddenASecondStartEndsQuietly) {

@@ -31,8 +31,8 @@ public:
 
 protected:
     const char* ClassName() const override { return "TKeyControl"; }
-    bool KeyDown(WORD Key, TShiftState Shift) override {
-        return Taken(TCustomControl::KeyDown(Key, Shift));
+    bool KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData) override {
+        return Taken(TCustomControl::KeyDown(Key, Shift, KeyData));
     }
     bool KeyUp(WORD Key, TShiftState Shift) override {
         return Taken(TCustomControl::KeyUp(Key, Shift));

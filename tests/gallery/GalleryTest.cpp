@@ -131,6 +131,94 @@ TEST_F(Gallery, ShowsItsJpegPicturesFromAResourceAndFromAFileBesideIt) {
     }
 }
 
+// A press on the arrow part of a button without a menu clicks the arrow at
+// once; its release lets go, and the button looks as it did before.
+TEST_F(Gallery, AnArrowPartWithoutAMenuComesUpOnItsRelease) {
+    for (const char* name : {"btnArrowClick", "btnSounds", "btnFrameMoneyFlatArrow"}) {
+        SCOPED_TRACE(name);
+        TCustomElPopupButton* b = Sample(name);
+        RECT r;
+        GetWindowRect(b->Handle(), &r);
+        const POINT arrow{r.right - 5, (r.top + r.bottom) / 2};
+        const POINT away{r.right + 40, r.bottom + 40};
+        b->SetFocus(); // as the press will
+        InputMouse(away);
+        Pump();
+        const std::vector<DWORD> atRest = CaptureScreen(r);
+        int arrowClicks = 0;
+        b->OnArrowClick = [&](TObject*) { ++arrowClicks; };
+        InputMouse(arrow, MOUSEEVENTF_LEFTDOWN);
+        Pump();
+        EXPECT_EQ(b->State(), bsArrowDown);
+        InputMouse(arrow, MOUSEEVENTF_LEFTUP);
+        Pump();
+        EXPECT_EQ(arrowClicks, 1);
+        EXPECT_EQ(b->State(), bsUp);
+        EXPECT_EQ(b->AccessibleState(0) & STATE_SYSTEM_PRESSED, 0);
+        InputMouse(away);
+        Pump();
+        // The system tells of the pointer's leaving a little later.
+        for (int waited = 0; b->AccessibleState(0) & STATE_SYSTEM_HOTTRACKED && waited < 2000;
+             waited += 20) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            Pump();
+        }
+        EXPECT_TRUE(CaptureScreen(r) == atRest) << "drawn pressed after the release";
+    }
+}
+
+// A pressed or held-down button moves its content one pixel right and down:
+// the caption moves as it is, never cut shorter for the pixel.
+TEST_F(Gallery, APressedCaptionKeepsItsText) {
+    enum TPress { HeldDown, Mouse, SpaceBar };
+    const struct {
+        const char* Name;
+        TPress Press;
+    } cases[] = {
+        {"btnAllUpCentre", HeldDown}, {"btnAllUpRight", HeldDown}, {"btnGroupCentre", HeldDown},
+        {"btnListOnly", Mouse},       {"lnkImages", SpaceBar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomElPopupButton* b = Sample(c.Name);
+        RECT r;
+        GetWindowRect(b->Handle(), &r);
+        const POINT inside{r.left + 8, r.top + 8}, away{r.right + 40, r.bottom + 40};
+        b->SetFocus();
+        InputMouse(c.Press == Mouse ? inside : away);
+        Pump();
+        const std::vector<DWORD> atRest = CaptureScreen(r);
+        switch (c.Press) {
+        case HeldDown:
+            InputMouse(inside, MOUSEEVENTF_LEFTDOWN);
+            InputMouse(inside, MOUSEEVENTF_LEFTUP);
+            InputMouse(away);
+            break;
+        case Mouse:
+            InputMouse(inside, MOUSEEVENTF_LEFTDOWN);
+            break;
+        case SpaceBar:
+            InputKey(VK_SPACE, false);
+            break;
+        }
+        Pump();
+        EXPECT_TRUE(b->State() == bsDown || b->State() == bsExclusive);
+        const std::vector<DWORD> pressed = CaptureScreen(r);
+        InputMouse(away, c.Press == Mouse ? MOUSEEVENTF_LEFTUP : 0);
+        if (c.Press == SpaceBar)
+            InputKey(VK_SPACE, true);
+        Pump();
+        // The caption's ink inside the frames and the focus rectangle (inset
+        // by 4 on these buttons).
+        const COLORREF text = ColorToRGB(b->Font().Color());
+        const DWORD rgb = (GetRValue(text) << 16) | (GetGValue(text) << 8) | GetBValue(text);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        const auto restInk = InkOf(atRest, w, {5, 5, w - 6, h - 6}, rgb, 1, 1);
+        EXPECT_GT(restInk.size(), 30u);
+        EXPECT_TRUE(InkOf(pressed, w, {6, 6, w - 5, h - 5}, rgb) == restInk);
+    }
+}
+
 TEST_F(Gallery, ResourcesStayFlatOverTenThousandPaintsOfPictureButtons) {
     const char* names[] = {"btnBitmapLeft", "btnListLeft",    "btnIconTop",       "btnScaledBitmap",
                            "btnScaledList", "btnGlyphs4",     "btnBackStretched", "btnSwaps",

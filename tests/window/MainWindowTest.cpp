@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "core/Handles.h"
 #include "launcher/MainFM.h"
@@ -171,6 +172,10 @@ TEST_F(MainWindow, IsABorderlessCentredWindowWithItsComponentsInPlace) {
         Pump();
     EXPECT_TRUE(SendMessageA(Wnd(), WM_GETICON, ICON_SMALL, 0));
     EXPECT_TRUE(SendMessageA(Wnd(), WM_GETICON, ICON_BIG, 0));
+    // The task-bar button, the application's window, shows them too.
+    for (WPARAM size : {ICON_SMALL, ICON_BIG})
+        EXPECT_EQ(SendMessageA(FApp->Handle(), WM_GETICON, size, 0),
+                  SendMessageA(Wnd(), WM_GETICON, size, 0));
 
     const struct {
         TControl* control;
@@ -344,14 +349,67 @@ TEST_F(MainWindow, FocusRectangleIsTheOnlyDifferenceAndNoStateDrawsAFrame) {
     RECT none = hot.DiffBounds(exitFocused, install);
     EXPECT_GT(none.left, none.right) << "the hot button looks different";
 
-    // Pressed: the press focuses the button; the focus rectangle is all that shows.
+    // Pressed: the press focuses the button; the caption moves, inside the
+    // focus rectangle, and no frame shows.
+    Form().btnInstall->SetFocus();
+    Pump();
+    ScreenShot focusedHot(Wnd());
     Button(MOUSEEVENTF_LEFTDOWN);
     EXPECT_EQ(Form().btnInstall->State(), bsDown);
-    EXPECT_EQ(FocusedControl(), Form().btnInstall);
     ScreenShot pressed(Wnd());
-    EXPECT_TRUE(
-        SameRect(Local(pressed.DiffBounds(exitFocused, install), install), {3, 3, 190, 28}));
+    RECT moved = Local(pressed.DiffBounds(focusedHot, install), install);
+    EXPECT_LT(moved.left, moved.right) << "no press shows";
+    EXPECT_TRUE(moved.left >= 4 && moved.top >= 4 && moved.right <= 189 && moved.bottom <= 27)
+        << moved.left << "," << moved.top << "," << moved.right << "," << moved.bottom;
     Button(MOUSEEVENTF_LEFTUP);
+}
+
+// The French install caption nearly fills its button: pressed with the mouse
+// or the space bar, it moves one pixel right and down as it is, its text never
+// cut for that pixel.
+TEST_F(MainWindow, ALongCaptionMovesWholeWhenPressed) {
+    TCustomElPopupButton* b = Form().btnInstall;
+    b->SetCaption("Installer Corvane maintenant");
+    const auto fit = b->CaptionFit();
+    ASSERT_LE(fit.Needed, fit.Available) << "cut at rest already";
+    ASSERT_GE(fit.Needed + 12, fit.Available) << "a caption that leaves room";
+    const RECT r = BoundsOf(b);
+    const POINT inside = ScreenOf(b, 20, 15), away = ScreenOf(nullptr, 40, 150);
+    // The caption's dark ink on the light panel, inside the focus rectangle,
+    // in button coordinates less Shift.
+    auto inkOf = [&](const ScreenShot& Shot, int Shift) {
+        std::set<std::pair<int, int>> ink;
+        for (int y = 4 + Shift; y < r.bottom - r.top - 5 + Shift; ++y)
+            for (int x = 4 + Shift; x < r.right - r.left - 5 + Shift; ++x)
+                if (ScreenShot::Luminance(Shot.At(r.left + x, r.top + y)) < 80)
+                    ink.insert({x - Shift, y - Shift});
+        return ink;
+    };
+    const struct {
+        const char* Name;
+        POINT Pointer;
+        std::function<void()> Press, Release;
+    } cases[] = {
+        {"mouse", inside, [&] { Button(MOUSEEVENTF_LEFTDOWN); },
+         [&] {
+             MoveTo(away); // let go outside: no click
+             Button(MOUSEEVENTF_LEFTUP);
+         }},
+        {"space bar", away, [&] { Key(VK_SPACE, false); }, [&] { Key(VK_SPACE, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        b->SetFocus();
+        MoveTo(c.Pointer);
+        const auto atRest = inkOf(ScreenShot(Wnd()), 0);
+        EXPECT_GT(atRest.size(), 100u);
+        c.Press();
+        EXPECT_EQ(b->State(), bsDown);
+        EXPECT_TRUE(inkOf(ScreenShot(Wnd()), 1) == atRest) << "the pressed caption changed";
+        c.Release();
+        EXPECT_EQ(b->State(), bsUp);
+        EXPECT_TRUE(inkOf(ScreenShot(Wnd()), 0) == atRest);
+    }
 }
 
 TEST_F(MainWindow, DisabledButtonShowsTheEmbossedCaption) {
@@ -498,6 +556,75 @@ void SendKey(WORD Vk) {
     InputKey(Vk, true);
     for (int i = 0; i < 3; ++i)
         Answers(WatchedWindow);
+}
+
+// Keys as people hold and combine them: the keyboard repeats a key held down,
+// which clicks once all the same; the space bar with Alt, Ctrl or Shift never
+// clicks, whichever key is let go first, and Alt+Space goes to the system.
+TEST_F(MainWindow, AHeldKeyClicksOnceAndAModifiedSpaceBarNever) {
+    std::vector<std::pair<UINT, WPARAM>> sent;
+    SentMessages = &sent;
+    WatchedWindow = Wnd();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchSent, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    auto held = [](WORD Vk) {
+        std::vector<std::pair<WORD, bool>> keys(6, {Vk, false}); // the first and 5 repeats
+        keys.push_back({Vk, true});
+        return keys;
+    };
+    auto with = [](WORD Modifier, bool ModifierFirst) {
+        return std::vector<std::pair<WORD, bool>>{{Modifier, false},
+                                                  {VK_SPACE, false},
+                                                  {ModifierFirst ? Modifier : VK_SPACE, true},
+                                                  {ModifierFirst ? VK_SPACE : Modifier, true}};
+    };
+    const struct {
+        const char* Name;
+        std::vector<std::pair<WORD, bool>> Keys; // key, up
+        int Install, Exit;                       // clicks
+        bool ToTheSystem;
+    } cases[] = {
+        {"Enter held", held(VK_RETURN), 1, 0, false},
+        {"space bar held", held(VK_SPACE), 1, 0, false},
+        {"Escape held", held(VK_ESCAPE), 0, 1, false},
+        {"Alt+Space, Alt let go first", with(VK_MENU, true), 0, 0, true},
+        {"Alt+Space, space let go first", with(VK_MENU, false), 0, 0, true},
+        {"Ctrl+Space, Ctrl let go first", with(VK_CONTROL, true), 0, 0, false},
+        {"Ctrl+Space, space let go first", with(VK_CONTROL, false), 0, 0, false},
+        {"Shift+Space, Shift let go first", with(VK_SHIFT, true), 0, 0, false},
+        {"Shift+Space, space let go first", with(VK_SHIFT, false), 0, 0, false},
+        {"space bar held, then Shift",
+         {{VK_SPACE, false}, {VK_SHIFT, false}, {VK_SPACE, true}, {VK_SHIFT, true}},
+         0,
+         0,
+         false},
+        {"space bar held, then Tab",
+         {{VK_SPACE, false}, {VK_TAB, false}, {VK_TAB, true}, {VK_SPACE, true}},
+         0,
+         0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form().btnInstall->SetFocus();
+        Pump();
+        FClicks.clear();
+        sent.clear();
+        for (auto [vk, up] : c.Keys) {
+            Key(vk, up);
+            if (vk == VK_SPACE && !up && c.Keys.front().first == VK_SPACE) {
+                EXPECT_EQ(Form().btnInstall->State(), bsDown) << "held";
+            }
+        }
+        EXPECT_EQ(Clicks("btnInstall"), c.Install);
+        EXPECT_EQ(Clicks("btnExit"), c.Exit);
+        EXPECT_EQ(Form().btnInstall->State(), bsUp);
+        const bool toTheSystem = std::count(sent.begin(), sent.end(),
+                                            std::pair<UINT, WPARAM>{WM_SYSCOMMAND, SC_KEYMENU});
+        EXPECT_EQ(toTheSystem, c.ToTheSystem);
+    }
+    UnhookWindowsHookEx(hook);
+    SentMessages = nullptr;
 }
 
 TEST_F(MainWindow, PressingOnThePictureMovesTheWindowButNotOnALabel) {
