@@ -30,7 +30,7 @@ LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
         control->FFocused = Msg == WM_SETFOCUS;
     TMessage m{Msg, WParam, LParam, 0};
     try {
-        control->WndProc(m);
+        control->WindowProc(m);
     } catch (...) {
         HandleException(std::current_exception());
     }
@@ -435,6 +435,29 @@ TWinControl* FindControlAtPos(POINT ScreenPos) {
         wnd = child = inner;
     }
     return FindControl(wnd);
+}
+
+void TWinControl::WindowProc(TMessage& Message) {
+    if (FMessageHooks)
+        FMessageHooks->Dispatch(*this, Message);
+    else
+        WndProc(Message);
+}
+
+void TWinControl::SetBackgroundFill(TBackgroundFill* Value) {
+    if (Value == FBackgroundFill)
+        return;
+    FBackgroundFill = Value;
+    // Children that show their parent beneath them show the new fill too.
+    if (FHandle)
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void TWinControl::FillBackground(HDC DC, const RECT& Rect) {
+    if (FBackgroundFill)
+        FBackgroundFill->PaintFill(DC, ClientRect(), Rect);
+    else
+        TCanvas(DC).FillRect(Rect, Color());
 }
 
 void TWinControl::WndProc(TMessage& Message) {

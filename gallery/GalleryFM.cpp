@@ -64,10 +64,10 @@ bool TGalleryGroup::SetProperty(const std::string& PropName, const TLayoutValue&
 
 void TGalleryGroup::Paint() {
     RECT r = ClientRect();
-    if (FImageForm && !FImageForm->Picture().Empty())
+    if (FImageForm && !FImageForm->Empty())
         FImageForm->PaintBackground(Canvas().Handle(), r, {0, 0});
     else
-        Canvas().FillRect(r, Color());
+        FillBackground(Canvas().Handle(), r);
     DrawEdge(Canvas().Handle(), &r, EDGE_ETCHED, BF_RECT);
     TFont heading;
     heading.Assign(Font());
