@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/ControlClasses.h"
+#include "controls/ElHook.h"
 #include "controls/ElPopBtn.h"
 #include "framework/FrameworkClasses.h"
 #include "framework/Jpeg.h"
@@ -117,11 +118,34 @@ void TGalleryGroup::Arrange() {
 TfrmGallery::TfrmGallery(TComponent* AOwner) : TForm(AOwner) {
     PublishMethod("FormCreate", &TfrmGallery::FormCreate);
     PublishMethod("ArrowClick", &TfrmGallery::ArrowClick);
+    PublishMethod("HookCountMessages", &TfrmGallery::HookCountMessages);
+    PublishMethod("HookTakeClicks", &TfrmGallery::HookTakeClicks);
 }
 
 void TfrmGallery::ArrowClick(TObject* Sender) {
     static_cast<TCustomElPopupButton*>(Sender)->SetCaption("Arrow: " +
                                                            std::to_string(++FArrowClicks));
+}
+
+void TfrmGallery::HookCountMessages(TObject* Sender, TMessage& Message) {
+    ++FHookedMessages;
+    // Only a move changes the caption: the change is a message too.
+    if (Message.Msg == WM_MOUSEMOVE)
+        static_cast<TElHook*>(Sender)->Control()->SetCaption(std::to_string(FHookedMessages) +
+                                                             " messages");
+}
+
+void TfrmGallery::HookTakeClicks(TObject* Sender, TMessage& Message, bool& Handled) {
+    switch (Message.Msg) {
+    case WM_LBUTTONUP:
+        static_cast<TElHook*>(Sender)->Control()->SetCaption("Hook took " +
+                                                             std::to_string(++FTakenClicks));
+        [[fallthrough]];
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        Handled = true;
+        break;
+    }
 }
 
 void TfrmGallery::FormCreate(TObject*) {

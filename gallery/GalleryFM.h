@@ -22,10 +22,11 @@
 // as wide as the group (each caption under its control; a label that follows
 // no control starts a line of its own), then the groups in columns as wide
 // as the widest group, each group in the shortest column, and fits itself
-// around them. Components that draw nothing (image lists, menus, a sound map)
-// go anywhere in the layout; the samples refer to them by name. The buttons
-// draw without the platform's visual styles, as the launcher's do; a themed
-// look belongs in a group of its own.
+// around them. Components that draw nothing (image lists, menus, a sound map,
+// image forms, hooks, fills) go anywhere in the layout; they and the samples
+// refer to one another by name. The buttons draw without the platform's
+// visual styles, as the launcher's do; a themed look belongs in a group of
+// its own.
 
 #include "controls/ElImgFrm.h"
 #include "framework/ExtCtrls.h"
@@ -62,6 +63,11 @@ public:
     void FormCreate(TObject* Sender);
     // The arrow part of a button that opens no menu: counts its clicks.
     void ArrowClick(TObject* Sender);
+    // A hook that counts the messages its button handled, and shows the
+    // count as the pointer moves over it.
+    void HookCountMessages(TObject* Sender, TMessage& Message);
+    // A hook that takes its button's left clicks and counts them instead.
+    void HookTakeClicks(TObject* Sender, TMessage& Message, bool& Handled);
 
 protected:
     const char* ClassName() const override { return "TfrmGallery"; }
@@ -69,6 +75,8 @@ protected:
 
 private:
     int FArrowClicks = 0;
+    int FHookedMessages = 0;
+    int FTakenClicks = 0;
 };
 
 // The gallery's one window.

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,6 +191,43 @@ TEST_F(Gallery, GroupsHoldTheirButtonsDownAndSwitchesToggleByRealClicks) {
         click(s.Click);
         EXPECT_EQ(downs(), s.Downs);
     }
+}
+
+TEST_F(Gallery, HooksCountAndTakeRealInputAndFillsShowOnTheScreen) {
+    TCustomElPopupButton* counted = Sample("btnHookCount");
+    TCustomElPopupButton* taking = Sample("btnHookTakeClicks");
+    RECT r;
+    GetWindowRect(counted->Handle(), &r);
+    InputMouse(POINT{r.left + 10, r.top + 10});
+    InputMouse(POINT{r.left + 20, r.top + 12});
+    Pump();
+    EXPECT_NE(counted->Caption().find(" messages"), std::string::npos) << counted->Caption();
+    GetWindowRect(taking->Handle(), &r);
+    for (int i = 0; i < 2; ++i) {
+        InputMouse(POINT{r.left + 10, r.top + 10}, MOUSEEVENTF_LEFTDOWN);
+        Pump();
+        EXPECT_FALSE(taking->Down()); // the button never hears of the press
+        InputMouse(POINT{r.left + 10, r.top + 10}, MOUSEEVENTF_LEFTUP);
+        Pump();
+    }
+    EXPECT_EQ(taking->Caption(), "Hook took 2");
+
+    // Each end of the gradient panel in its colour; the button on the image
+    // form's gradient darker at its bottom than at its top.
+    auto screen = [](const char* Name, int X, int Y) {
+        RECT w;
+        GetWindowRect(dynamic_cast<TWinControl*>(frmGallery->FindComponent(Name))->Handle(), &w);
+        return CaptureScreen(RECT{w.left + X, w.top + Y, w.left + X + 1, w.top + Y + 1}).at(0);
+    };
+    auto alike = [](DWORD A, DWORD B) { // within 3 in each channel
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(A >> shift & 0xFF) - int(B >> shift & 0xFF)) > 3)
+                return false;
+        return true;
+    };
+    EXPECT_PRED2(alike, screen("pnlFillAcross", 1, 18), 0x004080u); // inside the bevel
+    EXPECT_PRED2(alike, screen("pnlFillAcross", 94, 18), 0xC0E0F0u);
+    EXPECT_GT(screen("btnOnFill", 60, 2) & 0xFF, screen("btnOnFill", 60, 25) & 0xFF);
 }
 
 TEST_F(Gallery, ResourcesStayFlatOverAThousandMenuOpenings) {
