@@ -113,18 +113,15 @@ void TElFill::SetImageForm(TElImageForm* Value) {
 }
 
 void TElFill::Changed() {
-    // Loaded tells them once; nobody is told while everything goes.
+    // Nobody is told while the layout is read (the image form tells its
+    // clients when loading ends, the control has yet to paint) or while
+    // everything goes.
     if (IsLoading() || IsDestroying())
         return;
     if (FControl && FControl->HandleAllocated())
         RedrawWindow(FControl->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     if (FImageForm)
         FImageForm->Changed();
-}
-
-void TElFill::Loaded() {
-    TComponent::Loaded();
-    Changed();
 }
 
 void TElFill::PaintFill(HDC DC, const RECT& Area, const RECT& Rect) const {

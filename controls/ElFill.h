@@ -64,7 +64,6 @@ public:
     // Kind (fkSolid, ...), Color, EndColor, Picture.Resource; Control, a
     // form or panel of the layout, and ImageForm, an image form of it.
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
-    void Loaded() override;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -228,6 +228,10 @@ TEST_F(Gallery, HooksCountAndTakeRealInputAndFillsShowOnTheScreen) {
     EXPECT_PRED2(alike, screen("pnlFillAcross", 1, 18), 0x004080u); // inside the bevel
     EXPECT_PRED2(alike, screen("pnlFillAcross", 94, 18), 0xC0E0F0u);
     EXPECT_GT(screen("btnOnFill", 60, 2) & 0xFF, screen("btnOnFill", 60, 25) & 0xFF);
+    // A group without a fill shows its face beside its samples.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(screen("grpHooks", 300, 30),
+              DWORD(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face)));
 }
 
 TEST_F(Gallery, ResourcesStayFlatOverAThousandMenuOpenings) {
