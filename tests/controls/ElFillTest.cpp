@@ -166,7 +166,9 @@ TEST(ElFill, EachKindPaintsEveryPixelAskedForOnce) {
             fill.Picture().SetHandle(MakePicture());
         TPixelCanvas canvas(24, 14, Paper);
         SetViewportOrgEx(canvas.DC(), c.Viewport.x, c.Viewport.y, nullptr);
+        SetStretchBltMode(canvas.DC(), HALFTONE);
         fill.PaintFill(canvas.DC(), c.Area, c.Rect);
+        EXPECT_EQ(GetStretchBltMode(canvas.DC()), HALFTONE); // the DC as it was
         int wrong = 0;
         for (int y = 0; y < canvas.Height(); ++y)
             for (int x = 0; x < canvas.Width(); ++x) {
@@ -258,10 +260,16 @@ TEST(ElFill, FormsPanelsAndImageFormsPaintWithItUntilEitherGoes) {
     EXPECT_TRUE(imageForm->Empty());
     EXPECT_EQ(shows({59, 0}), Paper);
 
-    // The panel goes first: its fill lets go of it.
+    // Either of a fill's users going leaves it with the other.
     onPanel->SetControl(panel);
+    onPanel->SetImageForm(new TElImageForm(form));
+    TComponent::Free(onPanel->ImageForm());
+    EXPECT_EQ(onPanel->Control(), panel);
+    onPanel->SetImageForm(imageForm);
     TComponent::Free(panel);
     EXPECT_EQ(onPanel->Control(), nullptr);
+    EXPECT_EQ(onPanel->ImageForm(), imageForm);
+    EXPECT_EQ(imageForm->BackgroundFill(), static_cast<TBackgroundFill*>(onPanel));
     EXPECT_TRUE(failures.empty());
 }
 
