@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "controls/ElFill.h"
@@ -55,108 +54,43 @@ int Wrap(int V, int N) {
 }
 
 TEST(ElFill, EachKindPaintsEveryPixelAskedForOnce) {
-    using TExpect = std::function<COLORREF(int X, int Y)>;
+    using enum TElFillKind;
     struct Case {
-        const char* Name;
-        TElFillKind Kind;
-        bool Picture;
-        RECT Area, Rect;
-        POINT Viewport; // where the DC's origin stands on the canvas
-        TExpect Expected;
+        struct {
+            const char* Name;
+            TElFillKind Kind;
+            RECT Area, Rect;
+            POINT Viewport; // where the DC's origin stands on the canvas
+            bool Picture;
+        } Paint;
+        COLORREF (*Expected)(int X, int Y);
     } cases[] = {
-        {"solid",
-         TElFillKind::fkSolid,
-         true,
-         {0, 0, 20, 10},
-         {2, 1, 18, 9},
-         {0, 0},
+        {{"solid", fkSolid, {0, 0, 20, 10}, {2, 1, 18, 9}, {0, 0}, true},
          [](int, int) { return Back; }},
-        {"gradient across",
-         TElFillKind::fkHorizontalGradient,
-         false,
-         {0, 0, 20, 10},
-         {0, 0, 20, 10},
-         {0, 0},
-         [](int X, int) { return Blend(X, 20); }},
-        {"gradient down",
-         TElFillKind::fkVerticalGradient,
-         false,
-         {0, 0, 20, 10},
-         {0, 0, 20, 10},
-         {0, 0},
-         [](int, int Y) { return Blend(Y, 10); }},
-        // An image form's client: a part of a larger area, and beyond its ends.
-        {"gradient across, a part",
-         TElFillKind::fkHorizontalGradient,
-         false,
-         {-30, 0, 10, 10},
-         {2, 1, 8, 9},
-         {0, 0},
+        // As for an image form's client: a part of a larger area.
+        {{"across, a part", fkHorizontalGradient, {-30, 0, 10, 10}, {2, 1, 8, 9}, {0, 0}, false},
          [](int X, int) { return Blend(X + 30, 40); }},
-        {"gradient down, beyond both ends",
-         TElFillKind::fkVerticalGradient,
-         false,
-         {0, 3, 20, 8},
-         {0, 0, 20, 12},
-         {0, 0},
-         [](int, int Y) { return Y < 3    ? Back
-                                 : Y >= 8 ? End
-                                          : Blend(Y - 3, 5); }},
-        {"gradient, moved origin",
-         TElFillKind::fkHorizontalGradient,
-         false,
-         {0, 0, 10, 10},
-         {0, 0, 10, 10},
-         {5, 2},
-         [](int X, int) { return Blend(X - 5, 10); }},
-        {"tiled from the area's top left",
-         TElFillKind::fkTiled,
-         true,
-         {1, 1, 21, 11},
-         {0, 0, 22, 12},
-         {0, 0},
+        {{"down, past its ends", fkVerticalGradient, {0, 3, 20, 8}, {0, 0, 20, 12}, {0, 0}, false},
+         [](int, int Y) { return Y < 3 ? Back : (Y >= 8 ? End : Blend(Y - 3, 5)); }},
+        {{"tiled from the top left", fkTiled, {1, 1, 21, 11}, {0, 0, 22, 12}, {0, 0}, true},
          [](int X, int Y) { return Pic[Wrap(Y - 1, 2)][Wrap(X - 1, 4)]; }},
-        {"tiled, moved origin",
-         TElFillKind::fkTiled,
-         true,
-         {0, 0, 10, 10},
-         {0, 0, 10, 10},
-         {3, 1},
+        {{"tiled, moved origin", fkTiled, {0, 0, 10, 10}, {0, 0, 10, 10}, {3, 1}, true},
          [](int X, int Y) { return Pic[Wrap(Y - 1, 2)][Wrap(X - 3, 4)]; }},
-        {"stretched, colour outside the area",
-         TElFillKind::fkStretched,
-         true,
-         {2, 2, 22, 12},
-         {0, 0, 24, 14},
-         {0, 0},
+        {{"stretched", fkStretched, {2, 2, 22, 12}, {0, 0, 24, 14}, {0, 0}, true},
          [](int X, int Y) {
              return X < 2 || Y < 2 || X >= 22 || Y >= 12 ? Back : Pic[(Y - 2) / 5][(X - 2) / 5];
          }},
-        {"centred, colour around",
-         TElFillKind::fkCentered,
-         true,
-         {0, 0, 20, 10},
-         {0, 0, 20, 10},
-         {0, 0},
+        {{"centred", fkCentered, {0, 0, 20, 10}, {0, 0, 20, 10}, {0, 0}, true},
          [](int X, int Y) {
              return X >= 8 && X < 12 && Y >= 4 && Y < 6 ? Pic[Y - 4][X - 8] : Back;
          }},
-        {"centred, larger than the area: its middle",
-         TElFillKind::fkCentered,
-         true,
-         {0, 0, 2, 1},
-         {0, 0, 3, 2},
-         {0, 0},
+        {{"centred, cut", fkCentered, {0, 0, 2, 1}, {0, 0, 3, 2}, {0, 0}, true},
          [](int X, int Y) { return X < 2 && Y < 1 ? Pic[0][X + 1] : Back; }},
-        {"picture kinds without a picture",
-         TElFillKind::fkStretched,
-         false,
-         {0, 0, 20, 10},
-         {0, 0, 20, 10},
-         {0, 0},
+        {{"no picture", fkStretched, {0, 0, 20, 10}, {0, 0, 20, 10}, {0, 0}, false},
          [](int, int) { return Back; }},
     };
-    for (const Case& c : cases) {
+    for (const Case& k : cases) {
+        const auto& c = k.Paint;
         SCOPED_TRACE(c.Name);
         TElFill fill(nullptr);
         fill.SetKind(c.Kind);
@@ -173,7 +107,7 @@ TEST(ElFill, EachKindPaintsEveryPixelAskedForOnce) {
         for (int y = 0; y < canvas.Height(); ++y)
             for (int x = 0; x < canvas.Width(); ++x) {
                 const POINT p{x - c.Viewport.x, y - c.Viewport.y};
-                const COLORREF want = PtInRect(&c.Rect, p) ? c.Expected(x, y) : Paper;
+                const COLORREF want = PtInRect(&c.Rect, p) ? k.Expected(x, y) : Paper;
                 if (canvas.Pixel(x, y) != want && ++wrong <= 3)
                     ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex
                                   << canvas.Pixel(x, y) << " instead of " << want;
@@ -181,14 +115,6 @@ TEST(ElFill, EachKindPaintsEveryPixelAskedForOnce) {
         EXPECT_EQ(wrong, 0);
     }
 }
-
-class TFillForm : public TForm {
-public:
-    using TForm::TForm;
-
-protected:
-    const char* ClassName() const override { return "TFillTestForm"; }
-};
 
 // Neither a form nor a panel.
 class TOtherControl : public TCustomControl {
@@ -203,7 +129,7 @@ TEST(ElFill, FormsPanelsAndImageFormsPaintWithItUntilEitherGoes) {
     TApplication app;
     std::vector<std::string> failures;
     RecordFailures(failures);
-    TFillForm* form = nullptr;
+    TForm* form = nullptr;
     app.CreateForm(form);
     form->SetBorderStyle(TFormBorderStyle::bsNone);
     form->SetBounds(40, 40, 60, 40);

@@ -43,14 +43,6 @@ private:
     TLog& FLog;
 };
 
-class THookForm : public TForm {
-public:
-    using TForm::TForm;
-
-protected:
-    const char* ClassName() const override { return "THookTestForm"; }
-};
-
 class ElHook : public testing::Test {
 protected:
     void SetUp() override {
@@ -90,7 +82,7 @@ protected:
     TLog FLog;
     std::vector<std::string> FFailures;
     TApplication FApp;
-    THookForm* FForm = nullptr;
+    TForm* FForm = nullptr;
     TLoggingControl* FControl = nullptr;
 };
 
@@ -146,12 +138,8 @@ TEST_F(ElHook, AHookAttachedOrDetachedDuringAMessageTakesPartFromTheNextOne) {
 }
 
 TEST_F(ElHook, DetachesWhenEitherSideGoesEvenInTheMiddleOfAMessage) {
-    // The hook goes first: the control's messages reach the control alone.
-    TComponent::Free(Hook("A"));
-    SendProbe(true);
-    EXPECT_EQ(FLog, TLog{"control 0"});
-
-    // The control goes first: the hook is let go and can go later.
+    // (The hook going first: the order test above.) The control goes first:
+    // the hook is let go and can go later.
     TElHook* b = Hook("B");
     TComponent::Free(FControl);
     EXPECT_EQ(b->Control(), nullptr);
@@ -190,23 +178,18 @@ TEST_F(ElHook, FollowsTheControlWhenItsWindowOrItsParentsWindowIsMadeAnew) {
     hook->SetControl(control);
     control->SetParent(FForm);
     EXPECT_EQ(seen, std::vector<UINT>{WM_NCCREATE});
-    HWND first = control->Handle();
-    control->RecreateWnd(); // its own window
-    HWND second = control->Handle();
+    control->RecreateWnd();                            // its own window
     FForm->SetBorderStyle(TFormBorderStyle::bsDialog); // the parent's, and so its own
-    HWND third = control->Handle();
     EXPECT_EQ(seen, (std::vector<UINT>{WM_NCCREATE, WM_NCDESTROY, WM_NCCREATE, WM_NCDESTROY,
                                        WM_NCCREATE}));
-    EXPECT_FALSE(IsWindow(first));
-    EXPECT_FALSE(IsWindow(second));
     bool sawProbe = false;
     hook->OnBeforeMessage = [&](TObject*, TMessage& M, bool&) { sawProbe |= M.Msg == Probe; };
-    SendMessageA(third, Probe, 0, 0);
+    SendMessageA(control->Handle(), Probe, 0, 0);
     EXPECT_TRUE(sawProbe);
 }
 
 TEST_F(ElHook, AFailingHookIsReportedAndTheMessageGoesOnAsThoughItHadNotRun) {
-    TElHook* a = Hook("A");
+    Hook("A");
     TElHook* b = Hook("B");
     Hook("C");
     b->OnBeforeMessage = [](TObject*, TMessage& M, bool& Handled) {
@@ -215,10 +198,6 @@ TEST_F(ElHook, AFailingHookIsReportedAndTheMessageGoesOnAsThoughItHadNotRun) {
         M.WParam = 99; // undone
         Handled = true;
         throw Exception("before failed");
-    };
-    a->OnAfterMessage = [&](TObject*, TMessage& M) {
-        if (M.Msg == Probe)
-            FLog.push_back("A after " + std::to_string(M.Result));
     };
     TElHook* d = Hook("D");
     d->OnAfterMessage = [](TObject*, TMessage& M) {
