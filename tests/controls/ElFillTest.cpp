@@ -88,6 +88,8 @@ TEST(ElFill, EachKindPaintsEveryPixelAskedForOnce) {
          [](int X, int Y) { return X < 2 && Y < 1 ? Pic[0][X + 1] : Back; }},
         {{"no picture", fkStretched, {0, 0, 20, 10}, {0, 0, 20, 10}, {0, 0}, false},
          [](int, int) { return Back; }},
+        {{"nothing asked", fkHorizontalGradient, {0, 0, 20, 10}, {9, 2, 4, 8}, {0, 0}, false},
+         [](int, int) { return Paper; }},
     };
     for (const Case& k : cases) {
         const auto& c = k.Paint;
@@ -173,16 +175,26 @@ TEST(ElFill, FormsPanelsAndImageFormsPaintWithItUntilEitherGoes) {
     TImgFormChangeLink link;
     link.OnChange = [&](TObject*) { ++told; };
     imageForm->RegisterChanges(&link);
-    onForm->SetImageForm(imageForm);
-    EXPECT_EQ(told, 1);
+    onPanel->SetImageForm(imageForm);
+    onForm->SetImageForm(imageForm); // replaces the first
+    EXPECT_EQ(onPanel->ImageForm(), nullptr);
+    EXPECT_EQ(told, 3); // the first fill, none, the second
     TPixelCanvas part(4, 1, RGB(0, 0, 0));
     imageForm->PaintBackground(part.DC(), {0, 0, 4, 1}, {56, 30});
     EXPECT_EQ(part.Pixel(3, 0), End);
     EXPECT_EQ(part.Pixel(0, 0), Blend(56, 60));
-    onForm->SetEndColor(Back); // a change of the fill is one of the image form
-    EXPECT_EQ(told, 2);
-    TComponent::Free(onForm);
+    // Each change of the fill is one of the image form; setting what it has is none.
+    onForm->SetKind(onForm->Kind());
+    onForm->SetColor(onForm->Color());
+    onForm->SetEndColor(onForm->EndColor());
     EXPECT_EQ(told, 3);
+    onForm->SetKind(TElFillKind::fkVerticalGradient);
+    onForm->SetColor(End);
+    onForm->SetEndColor(Back);
+    onForm->Picture().SetHandle(MakePicture());
+    EXPECT_EQ(told, 7);
+    TComponent::Free(onForm);
+    EXPECT_EQ(told, 8);
     EXPECT_TRUE(imageForm->Empty());
     EXPECT_EQ(shows({59, 0}), Paper);
 
