@@ -7,22 +7,15 @@ export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts in a fresh prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# The virtual screen's size: the gallery's window is taller than 768 pixels.
-XVFB_SCREEN=1280x1024
 
 start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
   local n=${AUTORUN_XVFB_DISPLAY:-97}
-  # A display of another size, left by an earlier run, is passed over.
-  local info
-  while info=$(xdpyinfo -display ":$n" 2>/dev/null) && [[ $info != *" $XVFB_SCREEN pixels"* ]]; do
-    n=$((n + 1))
-  done
   export DISPLAY=:$n
   if ! xdpyinfo >/dev/null 2>&1; then
-    Xvfb ":$n" -screen 0 "${XVFB_SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     for _ in $(seq 50); do
       xdpyinfo >/dev/null 2>&1 && break
       sleep 0.1
@@ -55,14 +48,6 @@ prepare_prefix() {
 
 start_wine() {
   prepare_prefix || return 1
-  # Wine takes the screen's size from the display its server first served: a
-  # server left from a run on another display goes first.
-  local served=$WINEPREFIX/.autorun-display
-  if [ "$(cat "$served" 2>/dev/null)" != "$DISPLAY" ]; then
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    echo "$DISPLAY" >"$served"
-  fi
   # A persistent server keeps every later Wine start cheap.
   wineserver -p >/dev/null 2>&1 || true
   # The first program on a new server starts Wine's background services; they
@@ -115,7 +100,7 @@ open_sandbox() {
   # The display: Xvfb takes the first free number itself, under the X server's
   # own lock, so runs from any number of checkouts never meet on one.
   mkfifo "$SANDBOX/display"
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN}x24" -nolisten tcp 3>"$SANDBOX/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$SANDBOX/display" >/dev/null 2>&1 &
   SANDBOX_XVFB=$!
   SANDBOX_OWNER=$BASHPID
   local prefix=$SANDBOX/prefix
