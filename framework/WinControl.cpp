@@ -148,6 +148,10 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
             SetWindowPos(FHandle, nullptr, Left(), Top(), Width(), Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // The system keeps what a grown window showed; a fill laid over the whole
+    // client area has changed everywhere, beneath the children too.
+    if (resized && FBackgroundFill && FHandle)
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     if (resized)
         AlignControls();
 }

@@ -1,7 +1,9 @@
 // Background fills read back pixel by pixel: each kind over an area, asked for
 // all of it, a part, or beyond it, on a DC whose origin is moved; a panel, a
 // form and an image form painting with one; the fill and its users going in
-// either order; GDI objects flat over many paints.
+// either order; a form and a panel that grow, read from the screen with a
+// button that shows the gradient through an image form; GDI objects flat over
+// many paints.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include "controls/ElFill.h"
 #include "controls/ElImgFrm.h"
+#include "controls/ElPopBtn.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "tests/common/TestSupport.h"
@@ -209,6 +212,65 @@ TEST(ElFill, FormsPanelsAndImageFormsPaintWithItUntilEitherGoes) {
     EXPECT_EQ(onPanel->ImageForm(), imageForm);
     EXPECT_EQ(imageForm->BackgroundFill(), static_cast<TBackgroundFill*>(onPanel));
     EXPECT_TRUE(failures.empty());
+}
+
+// A gradient runs across the whole client area: when a form or a panel grows,
+// what it showed before is painted anew, and so is a button on it that shows
+// the gradient through an image form.
+TEST(ElFill, AFormOrAPanelThatGrowsRepaintsItsWholeGradient) {
+    TApplication app;
+    TForm* form = nullptr;
+    app.CreateForm(form);
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
+    form->SetBounds(40, 40, 60, 60);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 20, 40, 20);
+    panel->SetBevelOuter(TBevelCut::bvNone);
+    auto* button = new TElPopupButton(form);
+    button->SetParent(panel);
+    button->SetBounds(0, 10, 20, 10);
+    button->SetUseXPThemes(false);
+    button->SetFlat(true);
+    button->SetCaption("");
+    auto* imageForm = new TElImageForm(form);
+    imageForm->SetControl(panel);
+    button->SetImageForm(imageForm);
+    auto fill = [&](TElFillKind Kind) {
+        auto* f = new TElFill(form);
+        f->SetKind(Kind);
+        f->SetColor(Back);
+        f->SetEndColor(End);
+        return f;
+    };
+    fill(TElFillKind::fkHorizontalGradient)->SetControl(form);
+    TElFill* down = fill(TElFillKind::fkVerticalGradient);
+    down->SetControl(panel);
+    down->SetImageForm(imageForm);
+    form->Show();
+    auto pump = [] {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    };
+    auto screen = [&](TWinControl* Control, int X, int Y) {
+        POINT p{X, Y};
+        ClientToScreen(Control->Handle(), &p);
+        const DWORD c = CaptureScreen(RECT{p.x, p.y, p.x + 1, p.y + 1}).at(0);
+        return RGB(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+    };
+    pump();
+    EXPECT_EQ(screen(form, 59, 0), End);
+    EXPECT_EQ(screen(button, 10, 9), End); // the panel's last row
+
+    form->SetBounds(40, 40, 120, 60);
+    panel->SetBounds(0, 20, 40, 40);
+    pump();
+    EXPECT_EQ(screen(form, 59, 0), Blend(59, 120));
+    EXPECT_EQ(screen(form, 119, 0), End);
+    EXPECT_EQ(screen(panel, 30, 19), Blend(19, 40));
+    EXPECT_EQ(screen(button, 10, 9), Blend(19, 40));
+    EXPECT_EQ(screen(panel, 30, 39), End);
 }
 
 TEST(ElFill, PaintingEveryKindAThousandTimesKeepsGdiObjectsFlat) {
