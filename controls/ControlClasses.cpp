@@ -1,5 +1,7 @@
 #include "controls/ControlClasses.h"
 
+#include "controls/ElFill.h"
+#include "controls/ElHook.h"
 #include "controls/ElImgFrm.h"
 #include "controls/ElPopBtn.h"
 #include "controls/ElSndMap.h"
@@ -14,4 +16,6 @@ void RegisterControlClasses() {
 void RegisterControlExtraClasses() {
     RegisterComponentClass<TElSoundMap>("TElSoundMap");
     RegisterComponentClass<TElImageForm>("TElImageForm");
+    RegisterComponentClass<TElHook>("TElHook");
+    RegisterComponentClass<TElFill>("TElFill");
 }

@@ -3,6 +3,6 @@
 
 // Registers TElPopupButton and TVESKHyperGraphicButton with the layout reader.
 void RegisterControlClasses();
-// Registers what the buttons use beside them, TElSoundMap and TElImageForm;
-// apart, as the menus are (framework/FrameworkClasses.h).
+// Registers what the buttons use beside them: TElSoundMap, TElImageForm,
+// TElHook and TElFill; apart, as the menus are (framework/FrameworkClasses.h).
 void RegisterControlExtraClasses();

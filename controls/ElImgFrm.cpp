@@ -23,6 +23,13 @@ void TElImageForm::LoadPicture(const std::string& ResourceName) {
     Changed();
 }
 
+void TElImageForm::SetBackgroundFill(TBackgroundFill* Value) {
+    if (Value == FBackgroundFill)
+        return;
+    FBackgroundFill = Value;
+    Changed();
+}
+
 void TElImageForm::SetControl(TWinControl* Value) {
     if (ReferTo(FControl, Value))
         Changed();
@@ -33,17 +40,17 @@ TWinControl* TElImageForm::RealControl() const {
 }
 
 void TElImageForm::PaintBackground(HDC DC, const RECT& Rect, POINT Origin) const {
-    if (FPicture.Empty())
+    if (!FBackgroundFill) {
+        // Starting at the control's top left.
+        PaintTiled(DC, FPicture, POINT{-Origin.x, -Origin.y}, Rect);
         return;
-    // The picture as a pattern, aligned so that it starts at the control's
-    // top left: one fill covers every repetition.
-    TUniqueBrush pattern(CreatePatternBrush(FPicture.Handle()));
-    TSaveDCScope saved(DC);
-    POINT start{-Origin.x, -Origin.y};
-    LPtoDP(DC, &start, 1);
-    const int w = FPicture.Width(), h = FPicture.Height();
-    SetBrushOrgEx(DC, (start.x % w + w) % w, (start.y % h + h) % h, nullptr);
-    FillRect(DC, &Rect, pattern.get());
+    }
+    RECT area = Rect;
+    if (const TWinControl* control = RealControl()) {
+        area = control->ClientRect();
+        OffsetRect(&area, -Origin.x, -Origin.y);
+    }
+    FBackgroundFill->PaintFill(DC, area, Rect);
 }
 
 void TElImageForm::RegisterChanges(TImgFormChangeLink* Link) {
@@ -64,8 +71,9 @@ void TElImageForm::UnregisterChanges(TImgFormChangeLink* Link) {
 }
 
 void TElImageForm::Changed() {
-    if (IsLoading())
-        return; // Loaded tells them once
+    // Loaded tells them once; nobody is told while everything goes.
+    if (IsLoading() || IsDestroying())
+        return;
     for (TImgFormChangeLink* link : std::vector<TImgFormChangeLink*>(FLinks))
         if (link->OnChange)
             link->OnChange(this);

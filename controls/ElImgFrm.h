@@ -1,8 +1,9 @@
 #pragma once
 // Image forms: a picture that stands behind a control (usually a form) and
 // behind the controls on it that take their background from it. The picture
-// repeats from the control's top left; a control on it asks for the part that
-// lies beneath it, and is told when the picture changes.
+// repeats from the control's top left, or a fill (controls/ElFill.h) stands
+// there in its place; a control on it asks for the part that lies beneath it,
+// and is told when the picture changes.
 
 #include <windows.h>
 
@@ -45,6 +46,13 @@ public:
     const TBitmap& Picture() const { return FPicture; }
     // Loads the picture from a bitmap resource and tells the clients.
     void LoadPicture(const std::string& ResourceName);
+    // What stands behind the control in place of the picture, laid over its
+    // client area, or nullptr for the picture; the clients are told. Whoever
+    // sets it takes it back before the fill goes (TElFill::SetImageForm).
+    TBackgroundFill* BackgroundFill() const { return FBackgroundFill; }
+    void SetBackgroundFill(TBackgroundFill* Value);
+    // Neither a fill nor a picture: nothing to paint.
+    bool Empty() const { return !FBackgroundFill && FPicture.Empty(); }
 
     // The control the picture stands behind; none once it is freed.
     TWinControl* Control() const { return FControl; }
@@ -53,13 +61,16 @@ public:
     // area the picture covers.
     TWinControl* RealControl() const;
 
-    // Paints the picture into Rect of DC, where the DC's origin stands for
-    // Origin in the client area of RealControl. An empty picture paints
-    // nothing.
+    // Paints the picture, or the fill, into Rect of DC, where the DC's origin
+    // stands for Origin in the client area of RealControl (without one, the
+    // fill lies over Rect). An empty image form paints nothing.
     void PaintBackground(HDC DC, const RECT& Rect, POINT Origin) const;
 
     void RegisterChanges(TImgFormChangeLink* Link);
     void UnregisterChanges(TImgFormChangeLink* Link);
+    // Tells the links, and the controls on RealControl by
+    // ImageFormChangeMessage, that what stands behind them changed.
+    void Changed();
 
     // Picture.Resource names a bitmap resource; Control names a control of
     // the layout. The clients hear of the loaded picture once, at the end.
@@ -70,10 +81,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    // Tells the links, and the controls on RealControl by ImageFormChangeMessage.
-    void Changed();
-
     TBitmap FPicture;
+    TBackgroundFill* FBackgroundFill = nullptr;
     TWinControl* FControl = nullptr;
     std::vector<TImgFormChangeLink*> FLinks;
 };

@@ -199,7 +199,7 @@ void TControl::SetCaption(const std::string& Value) {
 
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMessage m{Msg, WParam, LParam, 0};
-    WndProc(m);
+    WindowProc(m);
     return m.Result;
 }
 

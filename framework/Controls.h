@@ -122,6 +122,9 @@ public:
 
     // Sends a message to the control synchronously, windowed or not.
     LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    // Where every message of the control comes in, its window's and those
+    // sent by Perform: WndProc, with a windowed control's hooks around it.
+    virtual void WindowProc(TMessage& Message) { WndProc(Message); }
     virtual void WndProc(TMessage& Message);
 
     virtual void Invalidate();
@@ -251,6 +254,28 @@ struct TCreateParams {
     UINT ClassStyle = CS_DBLCLKS;
 };
 
+// What stands around a windowed control's own handling of its messages, its
+// window's and those sent by Perform (the hooks of controls/ElHook.h).
+class TMessageHooks {
+public:
+    virtual ~TMessageHooks() = default;
+    // Handles Message for Control: calls its WndProc, unless a hook takes
+    // the message.
+    virtual void Dispatch(TWinControl& Control, TMessage& Message) = 0;
+};
+
+// What a form or a panel paints its background with in place of its colour
+// (the fills of controls/ElFill.h).
+class TBackgroundFill {
+public:
+    // Paints the part Rect of the fill laid over Area, both in DC's
+    // coordinates: a gradient runs across Area, a picture is placed in it.
+    virtual void PaintFill(HDC DC, const RECT& Area, const RECT& Rect) const = 0;
+
+protected:
+    ~TBackgroundFill() = default;
+};
+
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
@@ -310,8 +335,18 @@ public:
     // Sends Msg to every child control, windowed or not.
     void Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam);
 
+    void WindowProc(TMessage& Message) override;
     void WndProc(TMessage& Message) override;
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
+
+    // The hooks around the control's messages, or nullptr. Given once, by
+    // the first hook attached, and kept for the control's life.
+    TMessageHooks* MessageHooks() const { return FMessageHooks.get(); }
+    void SetMessageHooks(std::unique_ptr<TMessageHooks> Value) { FMessageHooks = std::move(Value); }
+    // The fill a form or a panel paints its background with, or nullptr for
+    // its colour. Whoever sets it takes it back before the fill goes.
+    TBackgroundFill* BackgroundFill() const { return FBackgroundFill; }
+    void SetBackgroundFill(TBackgroundFill* Value);
 
 protected:
     virtual const char* ClassName() const = 0;
@@ -320,6 +355,8 @@ protected:
     virtual void DestroyWnd();
     // Paints the control's own surface; windowless children are painted after.
     virtual void PaintWindow(HDC) {}
+    // Paints Rect of the client area with the background fill, or the colour.
+    void FillBackground(HDC DC, const RECT& Rect);
     // Tells screen readers of a change to the control (EVENT_OBJECT_...).
     void NotifyAccessible(DWORD Event);
     void DefaultHandler(TMessage& Message) override;
@@ -354,6 +391,8 @@ private:
     bool FRecreating = false;
     bool FFocused = false; // the window has the keyboard focus
     TAccessibleObjectOwner FAccessible;
+    TBackgroundFill* FBackgroundFill = nullptr;
+    std::unique_ptr<TMessageHooks> FMessageHooks; // outlives the window
 };
 
 // A windowless control, painted by its parent.

@@ -50,7 +50,7 @@ void TPanel::SetBevelInner(TBevelCut Value) {
 
 void TPanel::Paint() {
     RECT r = ClientRect();
-    Canvas().FillRect(r, Color());
+    FillBackground(Canvas().Handle(), r);
     DrawBevel(Canvas().Handle(), r, FBevelOuter);
     DrawBevel(Canvas().Handle(), r, FBevelInner);
     if (!Caption().empty())

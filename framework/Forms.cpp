@@ -310,8 +310,7 @@ void TForm::CreateWnd() {
 }
 
 void TForm::PaintWindow(HDC DC) {
-    RECT r = ClientRect();
-    TCanvas(DC).FillRect(r, Color());
+    FillBackground(DC, ClientRect());
 }
 
 void TForm::Notification(TComponent* AComponent, TOperation Operation) {

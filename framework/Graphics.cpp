@@ -413,3 +413,16 @@ void BrushCopy(HDC Dest, const RECT& DestRect, HDC Source, const RECT& SourceRec
     SetBkColor(Dest, bk);
     SetTextColor(Dest, text);
 }
+
+void PaintTiled(HDC DC, const TBitmap& Picture, POINT Origin, const RECT& Rect) {
+    if (Picture.Empty())
+        return;
+    // The picture as a pattern whose origin, which the system takes in
+    // device coordinates, is a copy's top left: one fill covers every copy.
+    TUniqueBrush pattern(CreatePatternBrush(Picture.Handle()));
+    TSaveDCScope saved(DC);
+    LPtoDP(DC, &Origin, 1);
+    const int w = Picture.Width(), h = Picture.Height();
+    SetBrushOrgEx(DC, (Origin.x % w + w) % w, (Origin.y % h + h) % h, nullptr);
+    FillRect(DC, &Rect, pattern.get());
+}

@@ -266,3 +266,6 @@ private:
 // of the colour Transparent out: Dest shows through them.
 void BrushCopy(HDC Dest, const RECT& DestRect, HDC Source, const RECT& SourceRect,
                COLORREF Transparent);
+// Fills Rect of DC with Picture repeated, a copy's top left at Origin (in the
+// DC's coordinates, as Rect); an empty picture paints nothing.
+void PaintTiled(HDC DC, const TBitmap& Picture, POINT Origin, const RECT& Rect);

@@ -30,7 +30,7 @@ LRESULT CALLBACK ControlWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
         control->FFocused = Msg == WM_SETFOCUS;
     TMessage m{Msg, WParam, LParam, 0};
     try {
-        control->WndProc(m);
+        control->WindowProc(m);
     } catch (...) {
         HandleException(std::current_exception());
     }
@@ -148,6 +148,10 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
             SetWindowPos(FHandle, nullptr, Left(), Top(), Width(), Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // The system keeps what a grown window showed; a fill laid over the whole
+    // client area has changed everywhere, beneath the children too.
+    if (resized && FBackgroundFill && FHandle)
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     if (resized)
         AlignControls();
 }
@@ -435,6 +439,29 @@ TWinControl* FindControlAtPos(POINT ScreenPos) {
         wnd = child = inner;
     }
     return FindControl(wnd);
+}
+
+void TWinControl::WindowProc(TMessage& Message) {
+    if (FMessageHooks)
+        FMessageHooks->Dispatch(*this, Message);
+    else
+        WndProc(Message);
+}
+
+void TWinControl::SetBackgroundFill(TBackgroundFill* Value) {
+    if (Value == FBackgroundFill)
+        return;
+    FBackgroundFill = Value;
+    // Children that show their parent beneath them show the new fill too.
+    if (FHandle)
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void TWinControl::FillBackground(HDC DC, const RECT& Rect) {
+    if (FBackgroundFill)
+        FBackgroundFill->PaintFill(DC, ClientRect(), Rect);
+    else
+        TCanvas(DC).FillRect(Rect, Color());
 }
 
 void TWinControl::WndProc(TMessage& Message) {

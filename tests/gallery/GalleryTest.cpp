@@ -1,4 +1,5 @@
 // The gallery's window on the screen, built from its own layout and pictures:
+// its pages fitting a 1024 x 768 screen and chosen by real clicks and keys,
 // image lists swapped by real mouse input, groups and switches by real clicks,
 // and resources that stay flat while picture buttons paint over and over and
 // pull-down menus open and close.
@@ -8,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +49,35 @@ protected:
             DispatchMessageA(&msg);
         }
     }
+    TGalleryPage* Page(const char* Name) {
+        auto* page = dynamic_cast<TGalleryPage*>(frmGallery->FindComponent(Name));
+        EXPECT_NE(page, nullptr) << Name;
+        return page;
+    }
+    // The switch at the top that bears the page's caption.
+    TCustomElPopupButton* PageSwitch(TGalleryPage* Page) {
+        for (int i = 0; i < frmGallery->ControlCount(); ++i)
+            if (auto* b = dynamic_cast<TCustomElPopupButton*>(frmGallery->Controls(i));
+                b && b->Caption() == Page->Caption())
+                return b;
+        ADD_FAILURE() << "no switch for " << Page->Name();
+        return nullptr;
+    }
+    void Click(TWinControl* Control) {
+        RECT r;
+        GetWindowRect(Control->Handle(), &r);
+        const POINT p{r.left + 10, r.top + 10};
+        InputMouse(p, MOUSEEVENTF_LEFTDOWN);
+        InputMouse(p, MOUSEEVENTF_LEFTUP);
+        Pump();
+    }
+    // Which pages are shown, in layout order: "10" for the first.
+    std::string Shown() {
+        std::string s;
+        for (const char* name : {"pgLooks", "pgBehaviour"})
+            s += IsWindowVisible(Page(name)->Handle()) ? '1' : '0';
+        return s;
+    }
     TCustomElPopupButton* Sample(const char* Name) {
         auto* b = dynamic_cast<TCustomElPopupButton*>(frmGallery->FindComponent(Name));
         EXPECT_NE(b, nullptr) << Name;
@@ -76,6 +107,62 @@ protected:
     std::unique_ptr<TApplication> FApp;
     std::vector<std::string> FFailures;
 };
+
+TEST_F(Gallery, FitsAScreenOf1024By768WithItsPagesChosenByClicksAndKeys) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    RECT window, screen{0, 0, 1024, 768};
+    GetWindowRect(frmGallery->Handle(), &window);
+    RECT inside;
+    IntersectRect(&inside, &window, &screen);
+    EXPECT_TRUE(EqualRect(&inside, &window));
+    // Room left for a taskbar and a title bar taller than Wine's.
+    EXPECT_LE(window.bottom - window.top, 768 - 40 - 16);
+    // Every group whole on its page, every page whole in the window.
+    const RECT client = frmGallery->ClientRect();
+    for (const char* name : {"pgLooks", "pgBehaviour"}) {
+        TGalleryPage* page = Page(name);
+        RECT bounds = page->BoundsRect();
+        IntersectRect(&inside, &bounds, &client);
+        EXPECT_TRUE(EqualRect(&inside, &bounds)) << name;
+        const RECT area = page->ClientRect();
+        for (int i = 0; i < page->ControlCount(); ++i) {
+            bounds = page->Controls(i)->BoundsRect();
+            IntersectRect(&inside, &bounds, &area);
+            EXPECT_TRUE(EqualRect(&inside, &bounds)) << page->Controls(i)->Name();
+        }
+    }
+
+    TCustomElPopupButton* looks = PageSwitch(Page("pgLooks"));
+    TCustomElPopupButton* behaviour = PageSwitch(Page("pgBehaviour"));
+    EXPECT_EQ(Shown(), "10");
+    EXPECT_TRUE(looks->Down());
+    const struct {
+        const char* How;
+        TCustomElPopupButton* Switch;
+        WORD Key; // 0: a click
+        const char* Shown;
+    } steps[] = {
+        {"a click on the second", behaviour, 0, "01"},
+        {"a click on it again", behaviour, 0, "01"},
+        {"a click on the first", looks, 0, "10"},
+        {"the space bar on the second", behaviour, VK_SPACE, "01"},
+        {"Enter on the first", looks, VK_RETURN, "10"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.How);
+        if (s.Key) {
+            s.Switch->SetFocus();
+            InputKey(s.Key, false);
+            InputKey(s.Key, true);
+            Pump();
+        } else
+            Click(s.Switch);
+        EXPECT_EQ(Shown(), s.Shown);
+        EXPECT_TRUE(s.Switch->Down());
+        EXPECT_NE(looks->Down(), behaviour->Down());
+    }
+}
 
 TEST_F(Gallery, ImageListsSwapOnHoverPressAndDisableByRealInput) {
     TCustomElPopupButton* b = Sample("btnSwaps");
@@ -110,6 +197,7 @@ TEST_F(Gallery, ImageListsSwapOnHoverPressAndDisableByRealInput) {
 // The JPEG pictures' colours (scripts/make_gallery_pictures.py), at points
 // away from their edges: JPEG keeps colours near, not exact.
 TEST_F(Gallery, ShowsItsJpegPicturesFromAResourceAndFromAFileBesideIt) {
+    Click(PageSwitch(Page("pgBehaviour")));
     const struct {
         const char* Image;
         POINT At;
@@ -255,14 +343,7 @@ TEST_F(Gallery, GroupsHoldTheirButtonsDownAndSwitchesToggleByRealClicks) {
             s += Sample(name)->Down() ? '1' : '0';
         return s;
     };
-    auto click = [&](const char* Name) {
-        RECT r;
-        GetWindowRect(Sample(Name)->Handle(), &r);
-        const POINT p{r.left + 10, r.top + 10};
-        InputMouse(p, MOUSEEVENTF_LEFTDOWN);
-        InputMouse(p, MOUSEEVENTF_LEFTUP);
-        Pump();
-    };
+    Click(PageSwitch(Page("pgBehaviour")));
     EXPECT_EQ(downs(), "1000000"); // the layout's Down
     struct Step {
         const char* Click;
@@ -275,9 +356,51 @@ TEST_F(Gallery, GroupsHoldTheirButtonsDownAndSwitchesToggleByRealClicks) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.Click);
-        click(s.Click);
+        Click(Sample(s.Click));
         EXPECT_EQ(downs(), s.Downs);
     }
+}
+
+TEST_F(Gallery, HooksCountAndTakeRealInputAndFillsShowOnTheScreen) {
+    Click(PageSwitch(Page("pgBehaviour")));
+    TCustomElPopupButton* counted = Sample("btnHookCount");
+    TCustomElPopupButton* taking = Sample("btnHookTakeClicks");
+    RECT r;
+    GetWindowRect(counted->Handle(), &r);
+    InputMouse(POINT{r.left + 10, r.top + 10});
+    InputMouse(POINT{r.left + 20, r.top + 12});
+    Pump();
+    EXPECT_NE(counted->Caption().find(" messages"), std::string::npos) << counted->Caption();
+    GetWindowRect(taking->Handle(), &r);
+    for (int i = 0; i < 2; ++i) {
+        InputMouse(POINT{r.left + 10, r.top + 10}, MOUSEEVENTF_LEFTDOWN);
+        Pump();
+        EXPECT_FALSE(taking->Down()); // the button never hears of the press
+        InputMouse(POINT{r.left + 10, r.top + 10}, MOUSEEVENTF_LEFTUP);
+        Pump();
+    }
+    EXPECT_EQ(taking->Caption(), "Hook took 2");
+
+    // Each end of the gradient panel in its colour; the button on the image
+    // form's gradient darker at its bottom than at its top.
+    auto screen = [](const char* Name, int X, int Y) {
+        RECT w;
+        GetWindowRect(dynamic_cast<TWinControl*>(frmGallery->FindComponent(Name))->Handle(), &w);
+        return CaptureScreen(RECT{w.left + X, w.top + Y, w.left + X + 1, w.top + Y + 1}).at(0);
+    };
+    auto alike = [](DWORD A, DWORD B) { // within 3 in each channel
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(A >> shift & 0xFF) - int(B >> shift & 0xFF)) > 3)
+                return false;
+        return true;
+    };
+    EXPECT_PRED2(alike, screen("pnlFillAcross", 1, 18), 0x004080u); // inside the bevel
+    EXPECT_PRED2(alike, screen("pnlFillAcross", 94, 18), 0xC0E0F0u);
+    EXPECT_GT(screen("btnOnFill", 60, 2) & 0xFF, screen("btnOnFill", 60, 25) & 0xFF);
+    // A group without a fill shows its face beside its samples.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(screen("grpHooks", 300, 30),
+              DWORD(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face)));
 }
 
 TEST_F(Gallery, ResourcesStayFlatOverAThousandMenuOpenings) {
