@@ -15,8 +15,6 @@
 #include "core/Platform.h"
 
 namespace {
-constexpr size_t ValueLimit = 2047;
-
 bool IsBlank(char C) {
     return C == ' ' || (C >= '\t' && C <= '\r') || C == '\x1A';
 }

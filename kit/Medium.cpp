@@ -9,8 +9,7 @@
 #include "core/Handles.h"
 #include "core/Platform.h"
 #include "framework/IniFiles.h"
-
-const char* const LauncherLanguages[6] = {"de", "fr", "it", "en", "pt", "es"};
+#include "launcher/ConfigSchema.h"
 
 namespace {
 
@@ -52,12 +51,13 @@ bool IsKnownLocale(const std::string& Code) {
 }
 
 int LanguageRank(const std::string& Code) {
-    if (Code == "en")
+    using ConfigSchema::StockLanguages;
+    if (Code == ConfigSchema::FallbackLanguage)
         return -1;
-    auto* end = std::end(LauncherLanguages);
+    auto* end = std::end(StockLanguages);
     auto* it =
-        std::find_if(std::begin(LauncherLanguages), end, [&](const char* l) { return Code == l; });
-    return it == end ? 99 : static_cast<int>(it - std::begin(LauncherLanguages));
+        std::find_if(std::begin(StockLanguages), end, [&](const char* l) { return Code == l; });
+    return it == end ? 99 : static_cast<int>(it - std::begin(StockLanguages));
 }
 
 // A file's attributes. The A functions refuse a path past the platform's
