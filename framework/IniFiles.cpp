@@ -224,7 +224,8 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const
 void TIniFile::WriteText(const std::string& Section, const std::string& Ident,
                          const std::string& Value) {
     if (!WritePrivateProfileStringW(ToWide(Section).c_str(), ToWide(Ident).c_str(),
-                                    ToWide(Value).c_str(), FFileName.c_str()))
-        throw Exception("Cannot write " + ToAnsi(FFileName) + ": " +
-                        SysErrorMessage(GetLastError()));
+                                    ToWide(Value).c_str(), FFileName.c_str())) {
+        const DWORD error = GetLastError(); // before the name's conversion can change it
+        RaiseError(error, {"Cannot write ", ToAnsi(FFileName)});
+    }
 }

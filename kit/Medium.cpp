@@ -136,7 +136,7 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
            FFolder[FFolder.size() - 2] != ':')
         FFolder.pop_back();
     if (!FolderExists(Path("")))
-        throw Exception(FFolder + ": no such folder");
+        RaiseLastError({"cannot read the folder ", FFolder});
 
     WIN32_FIND_DATAA fd;
     TUniqueFind find(FindFirstFileA(Path("Autorun\\Autorun_*.ini").c_str(), &fd));

@@ -581,9 +581,11 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     const std::string brand = "brand " + launcher + " --out " + t.Path() + "out.exe ";
     const struct {
         std::string Args;
-        const char* Message;
+        std::string Message;
     } cases[] = {
-        {"check " + t.Path() + "missing", "missing: no such folder"},
+        {"check " + t.Path() + "missing", "cannot read the folder " + t.Path() + "missing: " +
+                                              SysErrorMessage(ERROR_FILE_NOT_FOUND) + " (error 2)"},
+        {"check " + t.Path() + "a-file", "cannot read the folder " + t.Path() + "a-file: "},
         {"check " + t.Path() + "empty", "no configuration files"},
         {"check " + t.Path() + "garbage", "Autorun_en.ini:1: error: not a text file"},
         {"preview " + t.Path() + "empty --out " + t.Path() + "out", "no configuration files"},
