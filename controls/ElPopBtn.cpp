@@ -922,7 +922,7 @@ bool TCustomElPopupButton::SetProperty(const std::string& PropName, const TLayou
                          TUniqueIcon icon(static_cast<HICON>(
                              LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_ICON, 0, 0, 0)));
                          if (!icon)
-                             throw Exception("Icon resource " + Name + " not found");
+                             RaiseLastError({"Icon resource ", Name, " not found"});
                          B.SetIcon(icon.get());
                      }>("Icon.Resource"),
         BooleanProperty<T, &T::SetUseIcon>("UseIcon"),

@@ -93,7 +93,7 @@ void WriteDefault(const std::string& Key, const std::string& Value) {
                                 static_cast<DWORD>(Value.size() + 1));
     }
     if (result != ERROR_SUCCESS)
-        throw Exception("Cannot write HKEY_CURRENT_USER\\" + Key + ": " + SysErrorMessage(result));
+        RaiseError(result, {"Cannot write HKEY_CURRENT_USER\\", Key});
 }
 
 bool IsFile(const std::string& Path) {

@@ -1,5 +1,31 @@
 #include "core/Exception.h"
 
+#include <windows.h>
+
+#include "core/Platform.h"
+
+void RaiseLastError(std::initializer_list<std::string_view> What) {
+    RaiseError(GetLastError(), What);
+}
+
+void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What) {
+    std::string message;
+    for (std::string_view part : What)
+        message += part;
+    if (Code != ERROR_SUCCESS) {
+        const std::string text = SysErrorMessage(Code);
+        // A COM failure reads as the platform writes it, in hexadecimal.
+        std::string code = "0x00000000";
+        if (FAILED(static_cast<HRESULT>(Code)))
+            for (size_t i = code.size(); Code; Code >>= 4)
+                code[--i] = "0123456789ABCDEF"[Code & 15];
+        else
+            code = std::to_string(Code);
+        message += (text.empty() ? "" : ": " + text) + " (error " + code + ")";
+    }
+    throw Exception(std::move(message));
+}
+
 namespace {
 TExceptionHandler& ExceptionHandler() {
     static TExceptionHandler handler;

@@ -4,7 +4,9 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 // Raised for every failure the program reports; its text is shown to the user.
 class Exception : public std::exception {
@@ -16,6 +18,15 @@ public:
 private:
     std::string FMessage;
 };
+
+// Raises the failure of the platform call just made: What, its parts joined,
+// then the system's text for the calling thread's last error and its code
+// ("Cannot create window btnOK: Invalid window handle (error 1400)"); What
+// alone when the call left no error. The code is read before anything else
+// runs, so What comes in parts that are only joined after it.
+[[noreturn]] void RaiseLastError(std::initializer_list<std::string_view> What);
+// The same for an error code a call answers itself (the registry's, COM's).
+[[noreturn]] void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What);
 
 // No C++ exception may cross a Win32 callback: window procedures and thread
 // entries catch and call HandleException, which the application object

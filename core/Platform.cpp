@@ -80,7 +80,7 @@ std::string ReadWholeFile(const std::string& Path) {
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, 0, nullptr));
     if (!file)
-        throw Exception("cannot read " + Path + ": " + SysErrorMessage(GetLastError()));
+        RaiseLastError({"cannot read ", Path});
     std::string bytes;
     char buffer[65536];
     DWORD n;
@@ -96,7 +96,7 @@ void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
     if (!file ||
         !WriteFile(file.get(), Bytes.data(), static_cast<DWORD>(Bytes.size()), &written, nullptr) ||
         written != Bytes.size())
-        throw Exception("cannot write " + Path + ": " + SysErrorMessage(GetLastError()));
+        RaiseLastError({"cannot write ", Path});
 }
 
 namespace {

@@ -172,7 +172,7 @@ void TForm::SetIconResource(const std::string& Name) {
     // Only looked up here: the pictures are made when the window takes them,
     // which a window being built waits for until after its first paint.
     if (!FindResourceA(ResourceInstance(), Name.c_str(), RT_GROUP_ICON))
-        throw Exception("Icon resource " + Name + " not found");
+        RaiseLastError({"Icon resource ", Name, " not found"});
     FIconResource = Name;
     FSmallIcon.reset();
     FLargeIcon.reset();
@@ -183,15 +183,15 @@ void TForm::ApplyIcons() {
     if (!HandleAllocated() || FIconResource.empty())
         return;
     if (!FSmallIcon || !FLargeIcon) {
-        auto load = [&](int Width, int Height) {
-            return static_cast<HICON>(LoadImageA(ResourceInstance(), FIconResource.c_str(),
-                                                 IMAGE_ICON, GetSystemMetrics(Width),
-                                                 GetSystemMetrics(Height), 0));
+        auto load = [&](TUniqueIcon& Icon, int Width, int Height) {
+            Icon.reset(static_cast<HICON>(LoadImageA(ResourceInstance(), FIconResource.c_str(),
+                                                     IMAGE_ICON, GetSystemMetrics(Width),
+                                                     GetSystemMetrics(Height), 0)));
+            if (!Icon)
+                RaiseLastError({"Icon resource ", FIconResource, " cannot be read"});
         };
-        FSmallIcon.reset(load(SM_CXSMICON, SM_CYSMICON));
-        FLargeIcon.reset(load(SM_CXICON, SM_CYICON));
-        if (!FSmallIcon || !FLargeIcon)
-            throw Exception("Icon resource " + FIconResource + " cannot be read");
+        load(FSmallIcon, SM_CXSMICON, SM_CYSMICON);
+        load(FLargeIcon, SM_CXICON, SM_CYICON);
     }
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FSmallIcon.get()));
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FLargeIcon.get()));

@@ -198,19 +198,11 @@ void TGraphic::Changed() {
         OnChange();
 }
 
-namespace {
-// "the picture X: reason", from the last error of a failed call.
-[[noreturn]] void CannotRead(const std::string& What) {
-    const std::string reason = SysErrorMessage(GetLastError());
-    throw Exception("Cannot read " + What + (reason.empty() ? "" : ": " + reason));
-}
-} // namespace
-
 void TBitmap::LoadFromResource(const std::string& Name) {
     auto* bmp = static_cast<HBITMAP>(
         LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bmp)
-        throw Exception("Bitmap resource " + Name + " not found or not a bitmap");
+        RaiseLastError({"Bitmap resource ", Name, " not found or not a bitmap"});
     SetHandle(bmp);
 }
 
@@ -218,7 +210,7 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
     auto* bmp = static_cast<HBITMAP>(LoadImageA(nullptr, FileName.c_str(), IMAGE_BITMAP, 0, 0,
                                                 LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp)
-        CannotRead("the bitmap " + FileName);
+        RaiseLastError({"Cannot read the bitmap ", FileName});
     SetHandle(bmp);
 }
 
@@ -240,7 +232,7 @@ void TBitmap::Assign(const TBitmap& Source) {
         copy = static_cast<HBITMAP>(
             CopyImage(Source.FHandle.get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         if (!copy)
-            throw Exception("Cannot copy a picture of " + SizeText(Source.FWidth, Source.FHeight));
+            RaiseLastError({"Cannot copy a picture of ", SizeText(Source.FWidth, Source.FHeight)});
     }
     SetHandle(copy);
 }
@@ -266,7 +258,7 @@ void TIcon::LoadFromResource(const std::string& Name) {
     auto* icon =
         static_cast<HICON>(LoadImageA(ResourceInstance(), Name.c_str(), IMAGE_ICON, 0, 0, 0));
     if (!icon)
-        throw Exception("Icon resource " + Name + " not found or not an icon");
+        RaiseLastError({"Icon resource ", Name, " not found or not an icon"});
     SetHandle(icon);
 }
 
@@ -274,7 +266,7 @@ void TIcon::LoadFromFile(const std::string& FileName) {
     auto* icon = static_cast<HICON>(
         LoadImageA(nullptr, FileName.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
     if (!icon)
-        CannotRead("the icon " + FileName);
+        RaiseLastError({"Cannot read the icon ", FileName});
     SetHandle(icon);
 }
 

@@ -15,8 +15,6 @@
 #include "core/Platform.h"
 
 namespace {
-constexpr size_t ValueLimit = 2047;
-
 bool IsBlank(char C) {
     return C == ' ' || (C >= '\t' && C <= '\r') || C == '\x1A';
 }
@@ -226,7 +224,8 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const
 void TIniFile::WriteText(const std::string& Section, const std::string& Ident,
                          const std::string& Value) {
     if (!WritePrivateProfileStringW(ToWide(Section).c_str(), ToWide(Ident).c_str(),
-                                    ToWide(Value).c_str(), FFileName.c_str()))
-        throw Exception("Cannot write " + ToAnsi(FFileName) + ": " +
-                        SysErrorMessage(GetLastError()));
+                                    ToWide(Value).c_str(), FFileName.c_str())) {
+        const DWORD error = GetLastError(); // before the name's conversion can change it
+        RaiseError(error, {"Cannot write ", ToAnsi(FFileName)});
+    }
 }

@@ -20,9 +20,13 @@ public:
     // A path in the system's code page.
     explicit TIniFile(const std::string& FileName, UINT CodePage = CP_ACP);
 
+    // The longest value a read gives, as the platform's reader with its
+    // buffer of 2048 bytes: a longer one is cut.
+    static constexpr size_t ValueLimit = 2047;
+
     const std::wstring& FileName() const { return FFileName; }
 
-    // The value of Ident in Section, at most 2047 characters, or Default when
+    // The value of Ident in Section, at most ValueLimit characters, or Default when
     // the file, the section or the key does not exist. A key present with
     // nothing after "=" gives the empty string.
     std::string ReadText(const std::string& Section, const std::string& Ident,

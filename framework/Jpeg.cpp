@@ -17,7 +17,7 @@ void TJPEGImage::LoadFromResource(const std::string& Name) {
     HGLOBAL data = res ? LoadResource(module, res) : nullptr;
     const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
     if (!bytes)
-        throw Exception("JPEG resource " + Name + " not found");
+        RaiseLastError({"JPEG resource ", Name, " not found"});
     Decode(std::string(bytes, SizeofResource(module, res)), "the JPEG resource " + Name);
 }
 

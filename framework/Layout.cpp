@@ -396,6 +396,6 @@ std::string LoadTextResource(const char* Name) {
     HGLOBAL data = res ? LoadResource(module, res) : nullptr;
     const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
     if (!bytes)
-        throw Exception(std::string("Resource ") + Name + " not found");
+        RaiseLastError({"Resource ", Name, " not found"});
     return std::string(bytes, SizeofResource(module, res));
 }

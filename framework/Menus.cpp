@@ -136,7 +136,7 @@ void TMenuItem::AppendTo(HMENU Menu) {
     if (!FItems.empty()) {
         subMenu.reset(CreatePopupMenu());
         if (!subMenu)
-            throw Exception("Cannot make the menu of " + FCaption);
+            RaiseLastError({"Cannot make the menu of ", FCaption});
         for (TMenuItem* item : FItems)
             item->AppendTo(subMenu.get());
     }
@@ -144,7 +144,7 @@ void TMenuItem::AppendTo(HMENU Menu) {
     info.fMask |= MIIM_SUBMENU;
     info.hSubMenu = subMenu.get();
     if (!InsertMenuItemA(Menu, GetMenuItemCount(Menu), TRUE, &info))
-        throw Exception("Cannot add the menu item " + FCaption);
+        RaiseLastError({"Cannot add the menu item ", FCaption});
     FShownIn = Menu;
     FSubMenu = subMenu.release(); // destroyed with Menu from now on
 }
@@ -218,7 +218,7 @@ HMENU TPopupMenu::Handle() {
     if ((FStale || !FHandle) && !Tracking()) {
         TUniqueMenu menu(CreatePopupMenu());
         if (!menu)
-            throw Exception("Cannot make the menu " + Name());
+            RaiseLastError({"Cannot make the menu ", Name()});
         FItems->ForgetShown();
         for (int i = 0; i < FItems->Count(); ++i)
             FItems->Items(i)->AppendTo(menu.get());
@@ -316,12 +316,12 @@ HWND PopupDispatchWindow() {
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "TPopupDispatch";
         if (!RegisterClassA(&wc))
-            throw Exception("Cannot register window class TPopupDispatch");
+            RaiseLastError({"Cannot register window class TPopupDispatch"});
         // A hidden top-level window: the platform's menus need a real owner.
         HWND wnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                    wc.hInstance, nullptr);
         if (!wnd)
-            throw Exception("Cannot create the menu window");
+            RaiseLastError({"Cannot create the menu window"});
         return wnd;
     }();
     return window;

@@ -98,12 +98,12 @@ void TWinControl::CreateWnd() {
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.lpszClassName = params.WinClassName.c_str();
         if (!RegisterClassA(&wc))
-            throw Exception("Cannot register window class " + params.WinClassName);
+            RaiseLastError({"Cannot register window class ", params.WinClassName});
     }
     if (!CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
                          params.Style, params.X, params.Y, params.Width, params.Height,
                          params.WndParent, nullptr, instance, this))
-        throw Exception("Cannot create window " + Name());
+        RaiseLastError({"Cannot create window ", Name()});
     for (TControl* c : FControls)
         if (auto* w = dynamic_cast<TWinControl*>(c))
             w->HandleNeeded();

@@ -109,7 +109,7 @@ int Preview(const std::vector<std::string>& Args) {
     }
     std::string out = options.count("--out") ? Single(options, "--out") : ".";
     if (!CreateDirectoryA(out.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        throw Exception("cannot make the folder " + out + ": " + SysErrorMessage(GetLastError()));
+        RaiseLastError({"cannot make the folder ", out});
     if (!FolderExists(out))
         throw Exception(out + " is not a folder");
     const char separator = out.find('/') != std::string::npos ? '/' : '\\';

@@ -370,8 +370,7 @@ void Update(HANDLE Handle, LPCSTR Type, LPCSTR Name, WORD Language, const std::v
     if (!UpdateResourceA(Handle, Type, Name, Language,
                          Data.empty() ? nullptr : const_cast<BYTE*>(Data.data()),
                          static_cast<DWORD>(Data.size())))
-        throw Exception("cannot write the launcher's resources: " +
-                        SysErrorMessage(GetLastError()));
+        RaiseLastError({"cannot write the launcher's resources"});
 }
 
 // Writes the icon images under the ids of the launcher's old ones (more are
@@ -454,7 +453,7 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
 
     TOutputFile out(Options.Out);
     if (!CopyFileA(Options.Launcher.c_str(), out.TempPath().c_str(), FALSE))
-        throw Exception("cannot copy " + Options.Launcher + ": " + SysErrorMessage(GetLastError()));
+        RaiseLastError({"cannot copy ", Options.Launcher});
     // A launcher taken from a disc is read-only; its copy must not be.
     SetFileAttributesA(out.TempPath().c_str(), FILE_ATTRIBUTE_NORMAL);
     // A signature covers the whole file as it was: the changed copy drops it,
@@ -468,8 +467,7 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
     {
         TUniqueUpdate update(BeginUpdateResourceA(out.TempPath().c_str(), FALSE));
         if (!update)
-            throw Exception("cannot change the copy's resources: " +
-                            SysErrorMessage(GetLastError()));
+            RaiseLastError({"cannot change the copy's resources"});
         const HMODULE module = launcher->Module();
         const WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
         if (picture)
@@ -482,8 +480,7 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
                    LanguageOf(module, RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO), neutral),
                    version->Bytes());
         if (!EndUpdateResourceA(update.release(), FALSE))
-            throw Exception("cannot write the copy's resources: " +
-                            SysErrorMessage(GetLastError()));
+            RaiseLastError({"cannot write the copy's resources"});
     }
     {
         std::string bytes = ReadWholeFile(out.TempPath());

@@ -9,8 +9,7 @@
 #include "core/Handles.h"
 #include "core/Platform.h"
 #include "framework/IniFiles.h"
-
-const char* const LauncherLanguages[6] = {"de", "fr", "it", "en", "pt", "es"};
+#include "launcher/ConfigSchema.h"
 
 namespace {
 
@@ -52,12 +51,13 @@ bool IsKnownLocale(const std::string& Code) {
 }
 
 int LanguageRank(const std::string& Code) {
-    if (Code == "en")
+    using ConfigSchema::StockLanguages;
+    if (Code == ConfigSchema::FallbackLanguage)
         return -1;
-    auto* end = std::end(LauncherLanguages);
+    auto* end = std::end(StockLanguages);
     auto* it =
-        std::find_if(std::begin(LauncherLanguages), end, [&](const char* l) { return Code == l; });
-    return it == end ? 99 : static_cast<int>(it - std::begin(LauncherLanguages));
+        std::find_if(std::begin(StockLanguages), end, [&](const char* l) { return Code == l; });
+    return it == end ? 99 : static_cast<int>(it - std::begin(StockLanguages));
 }
 
 // A file's attributes. The A functions refuse a path past the platform's
@@ -136,7 +136,7 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
            FFolder[FFolder.size() - 2] != ':')
         FFolder.pop_back();
     if (!FolderExists(Path("")))
-        throw Exception(FFolder + ": no such folder");
+        RaiseLastError({"cannot read the folder ", FFolder});
 
     WIN32_FIND_DATAA fd;
     TUniqueFind find(FindFirstFileA(Path("Autorun\\Autorun_*.ini").c_str(), &fd));

@@ -50,9 +50,6 @@ private:
     std::vector<TLanguageFile> FLanguageFiles;
 };
 
-// The stock languages, in the launcher's order of old.
-extern const char* const LauncherLanguages[6];
-
 // A name Autorun_<Code>.ini that the launcher never picks: a language name
 // that would be, written as the platform writes it ("Autorun_pt-BR.ini" for
 // Autorun_pt_BR.ini, "Autorun_en.ini" for Autorun_english.ini), or empty.

@@ -12,43 +12,19 @@
 #include "framework/IniFiles.h"
 #include "kit/IniText.h"
 #include "kit/MediumWindow.h"
+#include "launcher/ConfigSchema.h"
 #include "support/VESKStringManips.h"
+
+namespace Schema = ConfigSchema;
 
 namespace {
 
-enum class TKind { Text, Label, Caption, Target, Flag };
-
-struct TKnownKey {
-    const char* Key;
-    TKind Kind;
-};
-
-struct TKnownSection {
-    const char* Name;
-    std::vector<TKnownKey> Keys;
-};
-
-// The sections and keys the window reads, beside the buttons' own sections.
-const TKnownSection TextSections[] = {
-    {"ADMIN_MSG", {{"NOADMIN", TKind::Text}}},
-    {"WELCOME", {{"PRODUCT", TKind::Text}, {"WELCOME1", TKind::Label}}},
-    {"COPYRIGHT", {{"CAPTION", TKind::Label}}},
-};
-const std::vector<TKnownKey> ButtonKeys = {{"CAPTION", TKind::Caption},
-                                           {"PATH", TKind::Target},
-                                           {"ADMIN", TKind::Flag},
-                                           {"CLOSE", TKind::Flag}};
-const char* const PackageSection = "PackageForTheWeb";
-// The button whose click should close the window, and its flag.
+using TKind = Schema::TKind;
+using TKeys = std::vector<const Schema::TKey*>;
+const char* const PackageSection = Schema::PackageSection;
+// The button whose click should close the window.
 const char* const ExitButton = "btnExit";
-// The labels whose texts come from the file, by section and key.
-const struct {
-    const char* Label;
-    const char* Section;
-    const char* Key;
-} LabelTexts[] = {{"lblWelcome1", "WELCOME", "WELCOME1"}, {"lblCopyright", "COPYRIGHT", "CAPTION"}};
 
-constexpr size_t ValueLimit = 2047;   // the reader cuts longer values
 constexpr size_t DriveRootLength = 3; // "E:\", the shortest folder a launcher runs from
 constexpr size_t PathLimit = MAX_PATH - 1;
 
@@ -100,10 +76,12 @@ std::string Suggestion(const std::string& Name, const std::vector<std::string>& 
 // The number of a web-package key written as the launcher asks for it
 // (PATH1, PATH2, ...), or nothing.
 std::optional<int> PackageNumber(const std::string& Key) {
-    if (!StartsWithText(Key, "PATH") || Key.size() < 5 || Key.size() > 9 || Key[4] == '0')
+    const size_t prefix = strlen(Schema::PackageKey);
+    if (!StartsWithText(Key, Schema::PackageKey) || Key.size() <= prefix ||
+        Key.size() > prefix + 5 || Key[prefix] == '0')
         return std::nullopt;
     int n = 0;
-    for (size_t i = 4; i < Key.size(); ++i) {
+    for (size_t i = prefix; i < Key.size(); ++i) {
         if (Key[i] < '0' || Key[i] > '9')
             return std::nullopt;
         n = n * 10 + (Key[i] - '0');
@@ -126,8 +104,8 @@ std::optional<std::string> ReadValue(const TIniFile& Ini, const std::string& Sec
 std::vector<std::string> WebPackages(const TIniFile& Ini) {
     std::vector<std::string> listed;
     for (;;) {
-        std::string v =
-            Ini.ReadText(PackageSection, "PATH" + std::to_string(listed.size() + 1), "");
+        std::string v = Ini.ReadText(PackageSection,
+                                     Schema::PackageKey + std::to_string(listed.size() + 1), "");
         if (v.empty())
             return listed;
         listed.push_back(v);
@@ -156,7 +134,8 @@ private:
         Add(F.Display, Line, Error, Text);
     }
 
-    const std::vector<TKnownKey>* KnownKeys(const std::string& Section) const;
+    // The keys the launcher reads in Section; none for a section it never reads.
+    TKeys KnownKeys(const std::string& Section) const;
     bool IsButton(const std::string& Section) const;
     void CheckLanguageFile(const TMediumFolder::TLanguageFile& Language);
     bool CheckEncoding(const TFile& F);
@@ -199,7 +178,7 @@ std::vector<TFinding> TChecker::Run() {
         for (TCustomElPopupButton* b : stock.Buttons())
             FButtons.push_back(b->Name());
     }
-    if (const auto* en = FMedium.LanguageFile("en"))
+    if (const auto* en = FMedium.LanguageFile(Schema::FallbackLanguage))
         FEnglish = std::make_unique<TIniFile>(FMedium.Path(en->Relative), en->CodePage);
     else
         Add(FMedium.Display("Autorun\\Autorun_en.ini"), 0, true,
@@ -222,11 +201,14 @@ std::vector<TFinding> TChecker::Run() {
     return FFindings;
 }
 
-const std::vector<TKnownKey>* TChecker::KnownKeys(const std::string& Section) const {
-    for (const TKnownSection& s : TextSections)
-        if (SameText(s.Name, Section))
-            return &s.Keys;
-    return IsButton(Section) ? &ButtonKeys : nullptr;
+TKeys TChecker::KnownKeys(const std::string& Section) const {
+    if (IsButton(Section))
+        return TKeys(std::begin(Schema::ButtonKeys), std::end(Schema::ButtonKeys));
+    TKeys keys;
+    for (const Schema::TKey* k : Schema::WindowKeys)
+        if (SameText(k->Section, Section))
+            keys.push_back(k);
+    return keys;
 }
 
 bool TChecker::IsButton(const std::string& Section) const {
@@ -259,10 +241,9 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
     CheckNames(f);
     CheckDuplicates(f);
     for (const std::string& section : f.Ini.ReadSections())
-        if (const auto* keys = KnownKeys(section))
-            for (const TKnownKey& k : *keys)
-                if (ReadValue(f.Ini, section, k.Key))
-                    CheckValue(f, section, k.Key, k.Kind);
+        for (const Schema::TKey* k : KnownKeys(section))
+            if (ReadValue(f.Ini, section, k->Name))
+                CheckValue(f, section, k->Name, k->Kind);
     CheckPackages(f);
     CheckButtonSections(f);
     CheckAgainstEnglish(f);
@@ -332,13 +313,14 @@ bool TChecker::CheckEncoding(const TFile& F) {
 
 void TChecker::CheckNames(const TFile& F) {
     std::vector<std::string> sections = FButtons;
-    for (const TKnownSection& s : TextSections)
-        sections.push_back(s.Name);
+    for (const Schema::TKey* k : Schema::WindowKeys)
+        sections.push_back(k->Section);
     sections.push_back(PackageSection);
     for (const std::string& section : F.Ini.ReadSections()) {
         const int line = F.Text.LineOf(section);
-        const auto* keys = KnownKeys(section);
-        if (!keys && !SameText(section, PackageSection)) {
+        const TKeys keys = KnownKeys(section);
+        const bool package = SameText(section, PackageSection);
+        if (keys.empty() && !package) {
             Add(F, line, false,
                 "unknown section [" + section + "]: the launcher never reads it" +
                     Suggestion(section, sections, "[", "]"));
@@ -346,15 +328,16 @@ void TChecker::CheckNames(const TFile& F) {
         }
         for (const std::string& key : F.Ini.ReadSection(section)) {
             std::vector<std::string> names;
-            if (keys) {
-                for (const TKnownKey& k : *keys)
-                    names.push_back(k.Key);
+            if (!package) {
+                for (const Schema::TKey* k : keys)
+                    names.push_back(k->Name);
             } else if (PackageNumber(key)) {
                 continue;
             } else {
-                std::string digits = key.substr(std::min<size_t>(4, key.size()));
+                std::string digits =
+                    key.substr(std::min<size_t>(strlen(Schema::PackageKey), key.size()));
                 digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-                names.push_back("PATH" + (digits.empty() ? std::string("1") : digits));
+                names.push_back(Schema::PackageKey + (digits.empty() ? std::string("1") : digits));
             }
             if (std::any_of(names.begin(), names.end(),
                             [&](const std::string& n) { return SameText(n, key); }))
@@ -389,10 +372,11 @@ void TChecker::CheckValue(const TFile& F, const std::string& Section, const std:
                           TKind Kind) {
     const TIniText::TLine* line = F.Text.KeyLine(Section, Key);
     const int number = line ? line->Number : F.Text.LineOf(Section);
-    if (line && line->Value.size() > ValueLimit)
+    if (line && line->Value.size() > TIniFile::ValueLimit)
         Add(F, number, true,
             Key + " has " + std::to_string(line->Value.size()) +
-                " characters: the launcher reads only the first " + std::to_string(ValueLimit));
+                " characters: the launcher reads only the first " +
+                std::to_string(TIniFile::ValueLimit));
     const std::string value = F.Ini.ReadText(Section, Key, "");
     switch (Kind) {
     case TKind::Flag:
@@ -404,10 +388,11 @@ void TChecker::CheckValue(const TFile& F, const std::string& Section, const std:
         break;
     case TKind::Label:
     case TKind::Caption:
-        if (value.find("%CRLF%") != std::string::npos)
+        if (value.find(Schema::LineBreak) != std::string::npos)
             Add(F, number, false,
-                Key + " shows %CRLF% as it stands: only PRODUCT in [WELCOME] turns it into a "
-                      "line break");
+                Key + " shows " + Schema::LineBreak + " as it stands: only " +
+                    Schema::Product.Name + " in [" + Schema::Product.Section +
+                    "] turns it into a line break");
         if (value.find("& ") != std::string::npos || (!value.empty() && value.back() == '&'))
             Add(F, number, false,
                 Key + " has an & before a blank or at its end: a single & marks the next "
@@ -425,8 +410,9 @@ void TChecker::CheckFlag(const TFile& F, const std::string& Section, const std::
     if (value.empty() || F.Ini.ReadFlag(Section, Key, false) == F.Ini.ReadFlag(Section, Key, true))
         return;
     const int line = F.Text.LineOf(Section, Key);
-    const std::string effect = SameText(Key, "CLOSE") ? "the launcher stays open after the click"
-                                                      : "no administrator check is made";
+    const std::string effect = SameText(Key, Schema::Close.Name)
+                                   ? "the launcher stays open after the click"
+                                   : "no administrator check is made";
     const std::string lower = Lower(value);
     if (lower == "false" || lower == "no" || lower == "off") {
         Add(F, line, false,
@@ -509,10 +495,10 @@ void TChecker::CheckPackages(const TFile& F) {
     }
     TStringList started;
     for (const std::string& b : FButtons)
-        started.Add(F.Ini.ReadText(b, "PATH", ""));
+        started.Add(F.Ini.ReadText(b, Schema::Path.Name, ""));
     for (size_t i = 0; i < listed.size(); ++i)
         if (started.IndexOf(listed[i]) < 0) {
-            std::string key = "PATH" + std::to_string(i + 1);
+            std::string key = Schema::PackageKey + std::to_string(i + 1);
             Add(F, F.Text.LineOf(PackageSection, key), false,
                 key + "=" + listed[i] +
                     " is a web package no button starts with the same PATH: it is never tracked");
@@ -523,11 +509,12 @@ void TChecker::CheckButtonSections(const TFile& F) {
     for (const std::string& b : FButtons) {
         bool hasSection = !F.Ini.ReadSection(b).empty();
         if (!hasSection) {
-            if (F.Language.Code == "en" || !FEnglish || FEnglish->ReadSection(b).empty())
+            if (F.Language.Code == Schema::FallbackLanguage || !FEnglish ||
+                FEnglish->ReadSection(b).empty())
                 Add(F, 0, false,
                     "no [" + b + "] section: the button shows its name, " + b +
                         ", and does nothing");
-        } else if (!ReadValue(F.Ini, b, "CAPTION")) {
+        } else if (!ReadValue(F.Ini, b, Schema::Caption.Name)) {
             Add(F, F.Text.LineOf(b), false,
                 "[" + b + "] has no CAPTION: the button shows its name, " + b);
         }
@@ -537,15 +524,16 @@ void TChecker::CheckButtonSections(const TFile& F) {
 }
 
 void TChecker::CheckExitCloses(const TFile& F, const std::string& Section) {
-    const std::optional<std::string> close = ReadValue(F.Ini, Section, "CLOSE");
-    const bool on = F.Ini.ReadFlag(Section, "CLOSE", false);
+    const char* const key = Schema::Close.Name;
+    const std::optional<std::string> close = ReadValue(F.Ini, Section, key);
+    const bool on = F.Ini.ReadFlag(Section, key, false);
     // A value the launcher cannot read as a number has a finding of its own.
-    const bool number = on == F.Ini.ReadFlag(Section, "CLOSE", true);
+    const bool number = on == F.Ini.ReadFlag(Section, key, true);
     if (close && !close->empty() && (on || !number))
         return;
     const std::string effect = ": its button does not close the window; ";
     if (close)
-        Add(F, F.Text.LineOf(Section, "CLOSE"), true,
+        Add(F, F.Text.LineOf(Section, key), true,
             "CLOSE=" + *close + " in [" + Section + "]" + effect + "write CLOSE=1");
     else
         Add(F, F.Text.LineOf(Section), true,
@@ -553,13 +541,13 @@ void TChecker::CheckExitCloses(const TFile& F, const std::string& Section) {
 }
 
 void TChecker::CheckAgainstEnglish(const TFile& F) {
-    if (!FEnglish || F.Language.Code == "en")
+    if (!FEnglish || F.Language.Code == Schema::FallbackLanguage)
         return;
     const int englishPackages = static_cast<int>(WebPackages(*FEnglish).size());
     for (const std::string& section : FEnglish->ReadSections()) {
-        const auto* known = KnownKeys(section);
+        const TKeys known = KnownKeys(section);
         bool package = SameText(section, PackageSection);
-        if (!known && !package)
+        if (known.empty() && !package)
             continue;
         if (F.Ini.ReadSection(section).empty()) {
             if (!IsButton(section))
@@ -571,9 +559,9 @@ void TChecker::CheckAgainstEnglish(const TFile& F) {
         }
         for (const std::string& key : FEnglish->ReadSection(section)) {
             bool knownKey = package ? PackageNumber(key).value_or(INT_MAX) <= englishPackages
-                                    : std::any_of(known->begin(), known->end(),
-                                                  [&](auto& k) { return SameText(k.Key, key); });
-            if (!knownKey || (IsButton(section) && SameText(key, "CAPTION")) ||
+                                    : std::any_of(known.begin(), known.end(),
+                                                  [&](auto* k) { return SameText(k->Name, key); });
+            if (!knownKey || (IsButton(section) && SameText(key, Schema::Caption.Name)) ||
                 ReadValue(F.Ini, section, key))
                 continue;
             Add(F, F.Text.LineOf(section), false,
@@ -596,17 +584,17 @@ void TChecker::CheckWindow(const TFile& F) {
     for (TCustomElPopupButton* b : window->Buttons()) {
         auto fit = b->CaptionFit();
         if (fit.Needed > fit.Available)
-            Add(F, F.Text.LineOf(b->Name(), "CAPTION"), false,
+            Add(F, F.Text.LineOf(b->Name(), Schema::Caption.Name), false,
                 "the caption of " + b->Name() + " needs " + std::to_string(fit.Needed) +
                     " pixels; the button has room for " + std::to_string(fit.Available) +
                     ", so it is cut and ends in '...'");
     }
-    for (const auto& t : LabelTexts) {
-        auto* label = dynamic_cast<TControl*>(form.FindComponent(t.Label));
+    for (const Schema::TKey* k : Schema::WindowKeys) {
+        auto* label = k->Label ? dynamic_cast<TControl*>(form.FindComponent(k->Label)) : nullptr;
         if (!label || label->Left() + label->Width() <= form.ClientWidth())
             continue;
-        Add(F, F.Text.LineOf(t.Section, t.Key), false,
-            std::string(t.Key) + " of [" + t.Section + "] is " + std::to_string(label->Width()) +
+        Add(F, F.Text.LineOf(k->Section, k->Name), false,
+            std::string(k->Name) + " of [" + k->Section + "] is " + std::to_string(label->Width()) +
                 " pixels wide from x = " + std::to_string(label->Left()) + ": the window, " +
                 std::to_string(form.ClientWidth()) + " pixels wide, cuts off its last " +
                 std::to_string(label->Left() + label->Width() - form.ClientWidth()));

@@ -11,8 +11,7 @@ TLauncherResources::TLauncherResources(const std::string& LauncherFile) {
     FModule.reset(LoadLibraryExA(LauncherFile.c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     if (!FModule)
-        throw Exception(LauncherFile +
-                        " cannot be read as a program file: " + SysErrorMessage(GetLastError()));
+        RaiseLastError({LauncherFile, " cannot be read as a program file"});
     SetResourceInstance(FModule.get());
     FVersionFile = ToWide(LauncherFile);
 }

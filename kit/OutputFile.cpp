@@ -15,8 +15,7 @@ TOutputFile::TOutputFile(std::string Target) : FTarget(std::move(Target)) {
     std::string folder = slash == std::string::npos ? "." : FTarget.substr(0, slash + 1);
     char temp[MAX_PATH];
     if (!GetTempFileNameA(folder.c_str(), "ark", 0, temp))
-        throw Exception("cannot write to the folder " + folder + ": " +
-                        SysErrorMessage(GetLastError()));
+        RaiseLastError({"cannot write to the folder ", folder});
     FTemp = temp;
 }
 
@@ -30,6 +29,6 @@ TOutputFile::~TOutputFile() {
 void TOutputFile::Commit() {
     if (!MoveFileExA(FTemp.c_str(), FTarget.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw Exception("cannot write " + FTarget + ": " + SysErrorMessage(GetLastError()));
+        RaiseLastError({"cannot write ", FTarget});
     FCommitted = true;
 }

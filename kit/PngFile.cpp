@@ -29,8 +29,8 @@ private:
 
 void Check(HRESULT Result, const std::string& Path, const char* Step) {
     if (FAILED(Result))
-        throw Exception("cannot write the picture " + Path + " (" + Step +
-                        "): " + SysErrorMessage(static_cast<DWORD>(Result)));
+        RaiseError(static_cast<DWORD>(Result),
+                   {"cannot write the picture ", Path, " (", Step, ")"});
 }
 
 } // namespace

@@ -9,15 +9,16 @@
 #include "core/Platform.h"
 #include "framework/Dialogs.h"
 #include "framework/Layout.h"
+#include "launcher/ConfigSchema.h"
 #include "support/VESKNTSecurity.h"
 #include "support/VESKStringManips.h"
 #include "support/VESKVersionInfo.h"
 
 TfrmAutoRun* frmAutoRun = nullptr;
 
+namespace Schema = ConfigSchema;
+
 namespace {
-const char* const DefaultNoAdminMessage =
-    "Administrator rights are required to install this product.";
 // The shell, and the libraries it brings with it, would cost every start-up
 // tens of milliseconds: it is loaded from the system folder at the first start
 // of a target. nullptr when it cannot be had.
@@ -87,19 +88,20 @@ TUserLocale UserLocale() {
 }
 
 std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& ExeFolder) {
+    auto file = [&](const std::string& Name) {
+        std::wstring path = ExeFolder;
+        path += ToWide("Autorun\\Autorun_" + Name + ".ini");
+        return path;
+    };
     const std::string regional = Locale.Language + "-" + Locale.Region;
     for (const std::string* name : {&regional, &Locale.Language}) {
         // No language: neither file; no region: no region's file.
         if (Locale.Language.empty() || name->back() == '-')
             continue;
-        std::wstring path = ExeFolder;
-        path += ToWide("Autorun\\Autorun_" + *name + ".ini");
-        if (FileExists(path))
+        if (std::wstring path = file(*name); FileExists(path))
             return path;
     }
-    std::wstring path = ExeFolder;
-    path += L"Autorun\\Autorun_en.ini";
-    return path;
+    return file(Schema::FallbackLanguage);
 }
 
 std::string ConfigFileLanguage(const std::wstring& Path) {
@@ -140,7 +142,8 @@ void TfrmAutoRun::FormCreate(TObject*) {
     FCodePage = LanguageCodePage(ConfigFileLanguage(file));
     SetTextCharset(CodePageCharset(FCodePage));
     FIniFile = std::make_unique<TIniFile>(std::move(file), FCodePage);
-    FNoAdminMessage = FIniFile->ReadText("ADMIN_MSG", "NOADMIN", DefaultNoAdminMessage);
+    FNoAdminMessage =
+        FIniFile->ReadText(Schema::NoAdmin.Section, Schema::NoAdmin.Name, Schema::NoAdmin.Default);
     LoadTexts(*FIniFile);
     LoadWebPackages();
     lblFullVersion->SetCaption(GetVersionString());
@@ -168,14 +171,14 @@ void TfrmAutoRun::btnInstallClick(TObject* Sender) {
 void TfrmAutoRun::ButtonClick(TObject* Sender) {
     const std::string section = static_cast<TComponent*>(Sender)->Name();
     HCURSOR cursor = GetCursor();
-    const std::string path = FIniFile->ReadText(section, "PATH", "");
+    const std::string path = FIniFile->ReadText(section, Schema::Path.Name, "");
     if (!path.empty()) {
         const std::wstring target = ResolvePath(path);
-        bool needsAdmin = FIniFile->ReadFlag(section, "ADMIN", false);
+        bool needsAdmin = FIniFile->ReadFlag(section, Schema::Admin.Name, false);
         LaunchTarget(target, needsAdmin);
     }
     ::SetCursor(cursor);
-    if (FIniFile->ReadFlag(section, "CLOSE", false))
+    if (FIniFile->ReadFlag(section, Schema::Close.Name, false))
         Close();
 }
 
@@ -269,18 +272,21 @@ void TfrmAutoRun::imgBackgroundMouseDown(TObject*, TMouseButton, TShiftState, in
 }
 
 void TfrmAutoRun::LoadTexts(TIniFile& IniFile) {
-    std::string product = IniFile.ReadText("WELCOME", "PRODUCT", "");
-    frmAutoRun->SetCaption(ReplaceAll(product, "%CRLF%", "\r\n"));
-    lblCopyright->SetCaption(IniFile.ReadText("COPYRIGHT", "CAPTION", lblCopyright->Caption()));
+    std::string product =
+        IniFile.ReadText(Schema::Product.Section, Schema::Product.Name, Schema::Product.Default);
+    frmAutoRun->SetCaption(ReplaceAll(product, Schema::LineBreak, "\r\n"));
+    lblCopyright->SetCaption(IniFile.ReadText(Schema::Copyright.Section, Schema::Copyright.Name,
+                                              lblCopyright->Caption()));
     LoadButtonCaption(btnViewDocumentation, IniFile);
     LoadButtonCaption(btnInstall, IniFile);
     LoadButtonCaption(btnExit, IniFile);
     LoadButtonCaption(btnViewSystemRequirements, IniFile);
-    lblWelcome1->SetCaption(IniFile.ReadText("WELCOME", "WELCOME1", lblWelcome1->Caption()));
+    lblWelcome1->SetCaption(
+        IniFile.ReadText(Schema::Welcome.Section, Schema::Welcome.Name, lblWelcome1->Caption()));
 }
 
 void TfrmAutoRun::LoadButtonCaption(TControl* Button, TIniFile& IniFile) {
-    Button->SetCaption(IniFile.ReadText(Button->Name(), "CAPTION", Button->Name()));
+    Button->SetCaption(IniFile.ReadText(Button->Name(), Schema::Caption.Name, Button->Name()));
 }
 
 std::string TfrmAutoRun::GetVersionString() {
@@ -314,7 +320,8 @@ void TfrmAutoRun::SetTextCharset(BYTE Charset) {
 void TfrmAutoRun::LoadWebPackages() {
     FWebPackages = std::make_unique<TWideStringList>();
     for (int n = 1;; ++n) {
-        std::string path = FIniFile->ReadText("PackageForTheWeb", "PATH" + std::to_string(n), "");
+        std::string path =
+            FIniFile->ReadText(Schema::PackageSection, Schema::PackageKey + std::to_string(n), "");
         if (path.empty())
             break;
         FWebPackages->Add(ResolvePath(path));

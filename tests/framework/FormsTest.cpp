@@ -192,7 +192,10 @@ TEST(Forms, AnIconResourceThatIsMissingFailsWhenNamed) {
         form.SetIconResource("NOSUCHICON");
         ADD_FAILURE() << "a missing icon was accepted";
     } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Icon resource NOSUCHICON not found");
+        // With the platform's reason: one of its resource-not-found errors.
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Icon resource NOSUCHICON not found: ", 0), 0u) << message;
+        EXPECT_NE(message.find(" (error 181"), std::string::npos) << message;
     }
 }
 

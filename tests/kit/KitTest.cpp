@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "kit/IniText.h"
 #include "kit/Medium.h"
 #include "kit/MediumCheck.h"
 #include "kit/MediumWindow.h"
 #include "kit/VersionResource.h"
+#include "launcher/ConfigSchema.h"
 #include "support/VESKVersionInfo.h"
 #include "tests/common/LauncherProcess.h"
 
@@ -371,25 +373,30 @@ TEST(KitCheck, FindsNothingOnTheDemoMedium) {
 }
 
 // A medium with the real launcher, the demo's targets and autorun.inf, and
-// an English file of the buttons' sections with Exit's given; checked in
-// process. Answers the findings, each "line: error: text".
-std::vector<std::string> Findings(const TempFolder& T, const std::string& Exit,
-                                  const std::string& InstallPath) {
+// the English file given, in T's folder "medium"; checked in process. Answers
+// the findings, each "line: error: text".
+std::vector<std::string> MediumFindings(const TempFolder& T, const std::string& English) {
     const std::string demo = WindowsPath(DEMO_MEDIUM) + "\\";
     for (const char* file : {"AutoRun.exe", "autorun.inf", "Setup\\Setup.exe"})
         T.Write(std::string("medium\\") + file, ReadWholeFile(demo + file));
-    T.Write(
-        "medium\\Autorun\\Autorun_en.ini",
-        "[btnInstall]\r\nCAPTION=Install\r\nPATH=" + InstallPath +
-            "\r\n[btnViewSystemRequirements]\r\nCAPTION=Requirements\r\nPATH=Setup\\Setup.exe\r\n"
-            "[btnViewDocumentation]\r\nCAPTION=Documentation\r\nPATH=http://example.com/\r\n"
-            "[btnExit]\r\nCAPTION=Exit\r\n" +
-            Exit);
+    T.Write("medium\\Autorun\\Autorun_en.ini", English);
     std::vector<std::string> findings;
     for (const TFinding& f : CheckMedium(TMediumFolder(T.Path() + "medium")))
         findings.push_back(std::to_string(f.Line) + (f.Error ? ": error: " : ": warning: ") +
                            f.Text);
     return findings;
+}
+
+// The same with an English file of the buttons' sections, Exit's given.
+std::vector<std::string> Findings(const TempFolder& T, const std::string& Exit,
+                                  const std::string& InstallPath) {
+    return MediumFindings(
+        T, "[btnInstall]\r\nCAPTION=Install\r\nPATH=" + InstallPath +
+               "\r\n[btnViewSystemRequirements]\r\nCAPTION=Requirements\r\nPATH=Setup\\Setup."
+               "exe\r\n"
+               "[btnViewDocumentation]\r\nCAPTION=Documentation\r\nPATH=http://example.com/\r\n"
+               "[btnExit]\r\nCAPTION=Exit\r\n" +
+               Exit);
 }
 
 // The check in process, as the kit runs it: the launcher's classes and an
@@ -469,6 +476,83 @@ TEST_F(KitCheckInProcess, APathAtThePathLimitIsFoundAndOnePastIsRefused) {
     }
 }
 
+// The launcher's window built as it starts on the medium MediumFindings made.
+class TMediumLauncher {
+public:
+    explicit TMediumLauncher(const TempFolder& T)
+        : FResources(T.Path() + "medium\\AutoRun.exe"),
+          FWindow(FResources, T.Path() + "medium\\Autorun\\Autorun_en.ini") {}
+    TfrmAutoRun& Form() const { return FWindow.Form(); }
+    std::string Caption(const char* Component) const {
+        auto* control = dynamic_cast<TControl*>(Form().FindComponent(Component));
+        return control ? control->Caption() : "(no " + std::string(Component) + ")";
+    }
+
+private:
+    TLauncherResources FResources;
+    TMediumWindow FWindow;
+};
+
+// Every key the launcher reads: the kit knows it (a file with each finds
+// nothing), and the window shows each text where the launcher puts it.
+TEST_F(KitCheckInProcess, TheKitKnowsEveryKeyTheLauncherReads) {
+    namespace Schema = ConfigSchema;
+    const char* const buttons[] = {"btnInstall", "btnViewSystemRequirements",
+                                   "btnViewDocumentation", "btnExit"};
+    std::map<std::string, std::string> sections; // "KEY=value" lines
+    auto text = [](const Schema::TKey& Key) { return std::string("Text of ") + Key.Name; };
+    for (const Schema::TKey* k : Schema::WindowKeys)
+        sections[k->Section] += k->Name + ("=" + text(*k)) + "\r\n";
+    for (const char* b : buttons)
+        for (const Schema::TKey* k : Schema::ButtonKeys)
+            sections[b] += k->Name + std::string("=") +
+                           (k->Kind == Schema::TKind::Caption  ? "Go"
+                            : k->Kind == Schema::TKind::Target ? "Setup\\Setup.exe"
+                                                               : "1") +
+                           "\r\n";
+    sections[Schema::PackageSection] = Schema::PackageKey + std::string("1=Setup\\Setup.exe\r\n");
+    std::string file;
+    for (const auto& [name, keys] : sections)
+        file += "[" + name + "]\r\n" + keys;
+    TempFolder t;
+    EXPECT_EQ(MediumFindings(t, file), std::vector<std::string>{}) << file;
+
+    TMediumLauncher launcher(t);
+    EXPECT_EQ(launcher.Form().NoAdminMessage(), text(Schema::NoAdmin));
+    EXPECT_EQ(launcher.Form().Caption(), text(Schema::Product));
+    for (const Schema::TKey* k : Schema::WindowKeys)
+        if (k->Kind == Schema::TKind::Label) {
+            EXPECT_EQ(launcher.Caption(k->Label), text(*k)) << k->Label;
+        }
+    for (const char* b : buttons)
+        EXPECT_EQ(launcher.Caption(b), "Go") << b;
+    ASSERT_NE(launcher.Form().WebPackages(), nullptr);
+    EXPECT_EQ(launcher.Form().WebPackages()->Count(), 1);
+}
+
+// The reader's limit from both sides: a value of as many characters is read
+// whole and passes the check; one more is cut there, and the kit says so.
+TEST_F(KitCheckInProcess, AValueAtTheLimitIsReadWholeAndOneLongerIsCutAndReported) {
+    const struct {
+        size_t Length;
+        std::vector<std::string> Findings;
+    } cases[] = {
+        {2047, {}},
+        {2048, {"14: error: NOADMIN has 2048 characters: the launcher reads only the first 2047"}},
+    };
+    for (const auto& c : cases) {
+        std::string value;
+        for (size_t i = 0; i < c.Length; ++i)
+            value += static_cast<char>('a' + i % 26);
+        TempFolder t;
+        EXPECT_EQ(
+            Findings(t, "CLOSE=1\r\n[ADMIN_MSG]\r\nNOADMIN=" + value + "\r\n", "Setup\\Setup.exe"),
+            c.Findings)
+            << c.Length;
+        EXPECT_EQ(TMediumLauncher(t).Form().NoAdminMessage(), value.substr(0, 2047)) << c.Length;
+    }
+}
+
 // Bad input: one clear message, a failure status, no crash and no file written.
 TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     TempFolder t;
@@ -497,9 +581,11 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     const std::string brand = "brand " + launcher + " --out " + t.Path() + "out.exe ";
     const struct {
         std::string Args;
-        const char* Message;
+        std::string Message;
     } cases[] = {
-        {"check " + t.Path() + "missing", "missing: no such folder"},
+        {"check " + t.Path() + "missing", "cannot read the folder " + t.Path() + "missing: " +
+                                              SysErrorMessage(ERROR_FILE_NOT_FOUND) + " (error 2)"},
+        {"check " + t.Path() + "a-file", "cannot read the folder " + t.Path() + "a-file: "},
         {"check " + t.Path() + "empty", "no configuration files"},
         {"check " + t.Path() + "garbage", "Autorun_en.ini:1: error: not a text file"},
         {"preview " + t.Path() + "empty --out " + t.Path() + "out", "no configuration files"},
