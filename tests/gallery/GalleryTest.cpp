@@ -78,9 +78,14 @@ protected:
             s += IsWindowVisible(Page(name)->Handle()) ? '1' : '0';
         return s;
     }
+    // The sample on its page, which is shown by a click on its switch.
     TCustomElPopupButton* Sample(const char* Name) {
         auto* b = dynamic_cast<TCustomElPopupButton*>(frmGallery->FindComponent(Name));
         EXPECT_NE(b, nullptr) << Name;
+        for (TWinControl* p = b ? b->Parent() : nullptr; p; p = p->Parent())
+            if (auto* page = dynamic_cast<TGalleryPage*>(p);
+                page && !IsWindowVisible(page->Handle()))
+                Click(PageSwitch(page));
         return b;
     }
     // How many pixels of each look the button shows on the screen.
