@@ -32,7 +32,7 @@ if [ "${BENCH_BUILD:-1}" != 0 ]; then
   [ -f "$BUILD/build.ninja" ] || cmake --preset default
   cmake --build --preset default --parallel 2 --target bench
 fi
-bench=$BUILD/tests/bench
+bench=$BUILD/tests/launcher/bench
 app=$BUILD/medium/AutoRun.exe
 for f in "$app" "$bench"/{BareWindow,StartTimer,WindowBench,GalleryBench,EndTimer,Ender}.exe; do
   [ -f "$f" ] || die "missing $f"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/bench/EndBench.h"
+#include "tests/launcher/bench/EndBench.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "launcher/MainFM.h"
-#include "tests/bench/BenchSupport.h"
+#include "tests/launcher/bench/BenchSupport.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

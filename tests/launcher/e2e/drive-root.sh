@@ -5,7 +5,7 @@
 #
 #   drive-root.sh PROGRAM FILTER
 set -uo pipefail
-source "$(dirname "$0")/../../scripts/wine-env.sh"
+source "$(dirname "$0")/../../../scripts/wine-env.sh"
 watcher=
 trap '[ -n "$watcher" ] && kill "$watcher" 2>/dev/null; close_sandbox' EXIT
 trap 'exit 143' TERM

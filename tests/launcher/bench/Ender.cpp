@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "tests/bench/EndBench.h"
+#include "tests/launcher/bench/EndBench.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HANDLE block = OpenFileMappingA(FILE_MAP_WRITE, FALSE, EndBenchBlockName);

@@ -1,4 +1,4 @@
-#include "tests/fuzz/ConfigGenerator.h"
+#include "tests/launcher/fuzz/ConfigGenerator.h"
 
 #include <algorithm>
 #include <cctype>

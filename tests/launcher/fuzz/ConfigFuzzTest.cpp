@@ -18,7 +18,7 @@
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestThread.h"
-#include "tests/fuzz/ConfigGenerator.h"
+#include "tests/launcher/fuzz/ConfigGenerator.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #
 #   held-keys.sh AUTORUN_EXE PROBE_EXE
 set -uo pipefail
-source "$(dirname "$0")/../../scripts/wine-env.sh"
+source "$(dirname "$0")/../../../scripts/wine-env.sh"
 trap close_sandbox EXIT
 trap 'exit 143' TERM
 open_sandbox || exit 1

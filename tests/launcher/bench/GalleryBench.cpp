@@ -13,7 +13,7 @@
 
 #include "controls/ElPopBtn.h"
 #include "gallery/GalleryFM.h"
-#include "tests/bench/BenchSupport.h"
+#include "tests/launcher/bench/BenchSupport.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "tests/common/LauncherProcess.h"
-#include "tests/fuzz/ConfigGenerator.h"
+#include "tests/launcher/fuzz/ConfigGenerator.h"
 
 namespace {
 
