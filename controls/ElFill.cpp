@@ -92,7 +92,7 @@ void TElFill::SetControl(TWinControl* Value) {
 
 void TElFill::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    // The control is going: its fill goes with it.
+    // The control or the image form is going: the fill lets go of it.
     if (Operation == TOperation::opRemove && AComponent == FControl)
         FControl = nullptr;
     if (Operation == TOperation::opRemove && AComponent == FImageForm)

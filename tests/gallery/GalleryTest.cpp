@@ -142,6 +142,22 @@ TEST_F(Gallery, FitsAScreenOf1024By768WithItsPagesChosenByClicksAndKeys) {
     TCustomElPopupButton* behaviour = PageSwitch(Page("pgBehaviour"));
     EXPECT_EQ(Shown(), "10");
     EXPECT_TRUE(looks->Down());
+    // A switch held down shows its whole caption, a pixel lower and to the
+    // right (no ellipsis): inside its frame and focus rectangle, what it
+    // shows up and down is the same.
+    RECT r;
+    GetWindowRect(behaviour->Handle(), &r);
+    InputMouse(POINT{r.left + 10, r.top + 10});
+    Pump();
+    const std::vector<DWORD> up = CaptureScreen(r);
+    Click(behaviour);
+    const std::vector<DWORD> down = CaptureScreen(r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int differ = 0;
+    for (int y = 6; y < h - 7; ++y)
+        for (int x = 6; x < w - 7; ++x)
+            differ += up[y * w + x] != down[(y + 1) * w + x + 1];
+    EXPECT_EQ(differ, 0);
     const struct {
         const char* How;
         TCustomElPopupButton* Switch;
