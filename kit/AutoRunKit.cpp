@@ -107,6 +107,8 @@ int Preview(const std::vector<std::string>& Args) {
         if (files.empty())
             throw Exception("no configuration files Autorun_<ll>.ini on the medium " + Args[2]);
     }
+    // Before the folder is made: a launcher that cannot be read leaves none.
+    TLauncherResources resources(medium.LauncherFile());
     std::string out = options.count("--out") ? Single(options, "--out") : ".";
     if (!CreateDirectoryA(out.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         RaiseLastError({"cannot make the folder ", out});
@@ -122,7 +124,6 @@ int Preview(const std::vector<std::string>& Args) {
         std::printf("%s\n", path.c_str());
     };
 
-    TLauncherResources resources(medium.LauncherFile());
     for (const auto* f : files) {
         TMediumWindow window(resources, medium.LauncherPath(*f));
         const std::string stem = "preview_" + f->Code;

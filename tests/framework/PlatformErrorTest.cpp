@@ -10,6 +10,7 @@
 #include "core/Exception.h"
 #include "core/Platform.h"
 #include "framework/ExtCtrls.h"
+#include "framework/Graphics.h"
 #include "framework/IniFiles.h"
 #include "tests/common/TestSupport.h"
 
@@ -29,21 +30,32 @@ std::string Reason(const std::string& What, DWORD Code, const char* Number) {
     return What + ": " + SysErrorMessage(Code) + " (error " + Number + ")";
 }
 
-// A panel whose window would belong to a window that does not exist.
-class TOrphanPanel : public TPanel {
+// A panel whose window would belong to a window that does not exist, or be
+// of a class whose name is too long for the platform.
+class TFaultyPanel : public TPanel {
 public:
-    using TPanel::TPanel;
+    TFaultyPanel(const char* Name, HWND Parent, std::string ClassName)
+        : TPanel(nullptr), FParent(Parent), FClassName(std::move(ClassName)) {
+        SetName(Name);
+    }
 
 protected:
     void CreateParams(TCreateParams& Params) override {
         TPanel::CreateParams(Params);
-        Params.WndParent = reinterpret_cast<HWND>(0x1234);
+        Params.WndParent = FParent;
+        if (!FClassName.empty())
+            Params.WinClassName = FClassName;
     }
+
+private:
+    HWND FParent;
+    std::string FClassName;
 };
 
 TEST(PlatformError, AFailedCallIsReportedWithTheSystemsReasonAndCode) {
     TempFolder t;
     const std::string missing = t.Path() + "missing.bin";
+    const std::string bitmap = t.Path() + "missing.bmp";
     const std::string unwritable = t.Path() + "none\\a.ini";
     const struct {
         std::function<void()> Fail;
@@ -53,12 +65,16 @@ TEST(PlatformError, AFailedCallIsReportedWithTheSystemsReasonAndCode) {
          Reason("cannot read " + missing, ERROR_FILE_NOT_FOUND, "2")},
         {[&] { TIniFile(unwritable).WriteText("s", "k", "v"); },
          Reason("Cannot write " + unwritable, ERROR_PATH_NOT_FOUND, "3")},
-        {[] {
-             TOrphanPanel panel(nullptr);
-             panel.SetName("pnlOrphan");
-             panel.HandleNeeded();
-         },
+        {[&] { TBitmap().LoadFromFile(bitmap); },
+         Reason("Cannot read the bitmap " + bitmap, ERROR_FILE_NOT_FOUND, "2")},
+        {[] { TIcon().LoadFromResource("NOSUCHICON"); },
+         Reason("Icon resource NOSUCHICON not found or not an icon", ERROR_RESOURCE_DATA_NOT_FOUND,
+                "1812")},
+        {[] { TFaultyPanel("pnlOrphan", reinterpret_cast<HWND>(0x1234), "").HandleNeeded(); },
          Reason("Cannot create window pnlOrphan", ERROR_INVALID_WINDOW_HANDLE, "1400")},
+        {[] { TFaultyPanel("pnlLong", nullptr, std::string(300, 'x')).HandleNeeded(); },
+         Reason("Cannot register window class " + std::string(300, 'x'), ERROR_INSUFFICIENT_BUFFER,
+                "122")},
         // No error left: the text alone, not the text of success.
         {[] {
              SetLastError(ERROR_SUCCESS);

@@ -476,6 +476,24 @@ TEST_F(KitCheckInProcess, APathAtThePathLimitIsFoundAndOnePastIsRefused) {
     }
 }
 
+// Names the launcher never reads, each with the one it would.
+TEST_F(KitCheckInProcess, UnknownNamesAreReportedWithTheNearestTheLauncherReads) {
+    TempFolder t;
+    EXPECT_EQ(Findings(t,
+                       "CLOSE=1\r\n[WELCOM]\r\nPRODUCT=x\r\n[PackageForTheWeb]\r\n"
+                       "PATH1=Setup\\Setup.exe\r\nPATH=a\r\nPATH01=b\r\nPATH99999=c\r\n",
+                       "Setup\\Setup.exe"),
+              (std::vector<std::string>{
+                  "13: warning: unknown section [WELCOM]: the launcher never reads it; did you "
+                  "mean [WELCOME]?",
+                  "17: warning: unknown key PATH in [PackageForTheWeb]: the launcher never reads "
+                  "it; did you mean PATH1?",
+                  "18: warning: unknown key PATH01 in [PackageForTheWeb]: the launcher never reads "
+                  "it; did you mean PATH1?",
+                  "19: error: PATH99999 is never read: the launcher stops at the first missing or "
+                  "empty number, PATH2"}));
+}
+
 // The launcher's window built as it starts on the medium MediumFindings made.
 class TMediumLauncher {
 public:
@@ -571,6 +589,8 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     t.Write("rle.bmp", Bitmap(420, 315, 8, BI_RLE8));
     t.Write("nolarge.ico", Icon({{16, 0xFF0000}, {32, 0x00FF00}}));
     t.Write("icon.txt", "hello");
+    t.Write("notaprogram\\AutoRun.exe", "MZ and nothing more");
+    t.Write("notaprogram\\Autorun\\Autorun_en.ini", "[btnExit]\r\nCLOSE=1\r\n");
     // A signature whose certificate table does not end the file.
     std::string damaged = ReadWholeFile(launcher);
     const DWORD security = *reinterpret_cast<const DWORD*>(&damaged[0x3C]) + 24 + 96 + 8 * 4;
@@ -593,6 +613,9 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
          "cannot make the folder"},
         {"preview " + WindowsPath(DEMO_MEDIUM) + " --lang xx --out " + t.Path() + "out",
          "no Autorun_xx.ini"},
+        {"preview " + t.Path() + "notaprogram --out " + t.Path() + "out",
+         "AutoRun.exe cannot be read as a program file: " + SysErrorMessage(ERROR_BAD_EXE_FORMAT) +
+             " (error 193)"},
         {"brand " + t.Path() + "picture.bmp --out " + t.Path() + "out.exe --version 1.2.3.4",
          "is not a 32-bit Windows program"},
         {brand + "--picture " + t.Path() + "picture.bmp", "is not a picture the kit reads"},

@@ -124,7 +124,8 @@ class AdministratorGate : public ::testing::Test {
 protected:
     virtual const char* Config() const {
         return "[ADMIN_MSG]\r\nNOADMIN=Only administrators may install.\r\n"
-               "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n";
+               "[btnInstall]\r\nPATH=Setup\\Probe.exe\r\nADMIN=1\r\nCLOSE=1\r\n"
+               "[btnViewSystemRequirements]\r\nPATH=Setup\\Probe.exe\r\n";
     }
     void SetUp() override {
         RegisterLayoutClasses();
@@ -168,13 +169,14 @@ protected:
         return static_cast<bool>(
             TUniqueFind(FindFirstFileA((FSetupFolder + "\\probe-*.started").c_str(), &fd)));
     }
-    // Enter on the focused install button, through its window procedure.
-    BoxSeen PressInstall() {
+    // Enter on the focused button, through its window procedure.
+    BoxSeen Press(TWinControl* Button) {
         BoxWatcher watcher;
-        frmAutoRun->btnInstall->SetFocus();
-        SendMessageA(frmAutoRun->btnInstall->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+        Button->SetFocus();
+        SendMessageA(Button->Handle(), WM_KEYDOWN, VK_RETURN, 0);
         return watcher.Seen();
     }
+    BoxSeen PressInstall() { return Press(frmAutoRun->btnInstall); }
 
     std::unique_ptr<TApplication> FApp;
     std::vector<std::string> FFailures;
@@ -196,6 +198,18 @@ TEST_F(AdministratorGate, ANonAdministratorGetsTheRefusalAndTheLauncherStillClos
     EXPECT_TRUE(FFailures.empty());
     EXPECT_TRUE(FApp->Terminated()) << "CLOSE=1 is obeyed after a refusal";
     EXPECT_TRUE(RunningProbes().empty());
+}
+
+// Without ADMIN a section asks nobody to be an administrator.
+TEST_F(AdministratorGate, ASectionWithoutAdminStartsForAnyUser) {
+    TSecurityApi api = RealSecurityApi();
+    api.GetTokenInformation = NoGroups;
+    TSecurityApiScope scope(api);
+    BoxSeen box = Press(frmAutoRun->btnViewSystemRequirements);
+    EXPECT_TRUE(box.title.empty()) << box.title;
+    EXPECT_EQ(RunningProbes().size(), 1u);
+    EXPECT_TRUE(FFailures.empty());
+    EXPECT_FALSE(FApp->Terminated()) << "no CLOSE";
 }
 
 TEST_F(AdministratorGate, AnAdministratorGetsTheShellStart) {
