@@ -22,16 +22,13 @@ const char* const LabelSection = "EventLabels";
 // The platform's sound API, loaded from the system folder on the first
 // sound: a program that plays none never loads it.
 bool PlayThroughPlatform(const TElSoundName&, const std::string& FileName) {
-    using TPlaySound = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
-    static const TPlaySound playSound = [] {
-        TPlaySound entry = nullptr;
+    static const struct {
         // Kept for the process's life: a sound may still be playing.
-        if (HMODULE module = LoadSystemLibrary("winmm.dll"))
-            ResolveEntry(module, "PlaySoundA", entry);
-        return entry;
-    }();
-    return playSound &&
-           playSound(FileName.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
+        HMODULE Module = LoadSystemLibrary("winmm.dll");
+        RUNTIME_ENTRY(Module, PlaySoundA);
+    } winmm;
+    return winmm.PlaySoundA &&
+           winmm.PlaySoundA(FileName.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
 }
 
 TElSoundOutput& Output() {

@@ -52,15 +52,15 @@ UINT LanguageCodePage(const std::string& Name) {
 }
 
 void RestrictDllSearch() {
-    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    BOOL(WINAPI * setDefaultDirectories)(DWORD) = nullptr;
-    ResolveEntry(kernel, "SetDefaultDllDirectories", setDefaultDirectories);
-    if (setDefaultDirectories)
-        setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    BOOL(WINAPI * setDllDirectory)(LPCSTR) = nullptr;
-    ResolveEntry(kernel, "SetDllDirectoryA", setDllDirectory);
-    if (setDllDirectory)
-        setDllDirectory(""); // takes the current folder out of the search
+    const struct {
+        HMODULE Module = GetModuleHandleA("kernel32.dll");
+        RUNTIME_ENTRY(Module, SetDefaultDllDirectories);
+        RUNTIME_ENTRY(Module, SetDllDirectoryA);
+    } kernel;
+    if (kernel.SetDefaultDllDirectories)
+        kernel.SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (kernel.SetDllDirectoryA)
+        kernel.SetDllDirectoryA(""); // takes the current folder out of the search
 }
 
 HMODULE LoadSystemLibrary(const char* FileName) {

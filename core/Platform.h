@@ -32,10 +32,25 @@ void RestrictDllSearch();
 // nullptr when it cannot be loaded.
 HMODULE LoadSystemLibrary(const char* FileName);
 
-// Entry := the function Name of Module, or nullptr when the module lacks it.
-template <class F> void ResolveEntry(HMODULE Module, const char* Name, F& Entry) {
-    Entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
+// The function Name of Module as an F, or nullptr when there is no Module
+// (never the program's own) or it lacks the function.
+template <class F> F ResolveEntry(HMODULE Module, const char* Name) {
+    return Module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Module, Name)))
+                  : nullptr;
 }
+
+// Declares a member of a table of functions loaded at run time, named and
+// typed as the platform declares Name, so that the compiler checks every call
+// through it; it is read from Module, a member declared before it, and is
+// nullptr when Module is, or lacks it:
+//     struct TSoundApi {
+//         HMODULE Module = LoadSystemLibrary("winmm.dll");
+//         RUNTIME_ENTRY(Module, PlaySoundA);
+//     };
+// A function the platform's headers do not declare is declared once beside
+// its table (never defined: it only gives the entry its type).
+#define RUNTIME_ENTRY(Module, Name)                                                                \
+    decltype(&::Name) Name = ResolveEntry<decltype(&::Name)>(Module, #Name)
 
 // The whole file, or raises with the system's reason.
 std::string ReadWholeFile(const std::string& Path);
@@ -48,7 +63,7 @@ std::string SysErrorMessage(DWORD Error);
 
 // Fills Info with the system's version through Query (the platform's own
 // call, or a test's stand-in); false when it cannot be read.
-using TVersionQuery = BOOL(WINAPI*)(LPOSVERSIONINFOA Info);
+using TVersionQuery = decltype(&::GetVersionExA);
 bool ReadWindowsVersion(OSVERSIONINFOA& Info, TVersionQuery Query = ::GetVersionExA);
 // The NT platform family.
 bool IsNTPlatform(const OSVERSIONINFOA& Info);

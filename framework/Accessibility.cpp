@@ -17,32 +17,23 @@ namespace {
 
 // The accessibility library, the string allocator of the automation library
 // it brings with it and the COM library both use; loaded at the first
-// request, kept for good.
+// request, kept for good. All or nothing: each library is loaded only after
+// the one before it, and the entries are used only when all are there.
 struct TAccessibilityLibrary {
-    decltype(&::CreateStdAccessibleObject) CreateStandard = nullptr;
-    decltype(&::LresultFromObject) Result = nullptr;
-    decltype(&::AccessibleObjectFromWindow) FromWindow = nullptr;
-    decltype(&::SysAllocStringLen) AllocString = nullptr;
-    decltype(&::CoInitializeEx) JoinApartment = nullptr;
+    HMODULE Accessibility = LoadSystemLibrary("oleacc.dll");
+    HMODULE Automation = Accessibility ? LoadSystemLibrary("oleaut32.dll") : nullptr;
+    HMODULE Com = Automation ? LoadSystemLibrary("ole32.dll") : nullptr;
+    RUNTIME_ENTRY(Accessibility, CreateStdAccessibleObject);
+    RUNTIME_ENTRY(Accessibility, LresultFromObject);
+    RUNTIME_ENTRY(Accessibility, AccessibleObjectFromWindow);
+    RUNTIME_ENTRY(Automation, SysAllocStringLen);
+    RUNTIME_ENTRY(Com, CoInitializeEx);
+    bool Whole = CreateStdAccessibleObject && LresultFromObject && AccessibleObjectFromWindow &&
+                 SysAllocStringLen && CoInitializeEx;
 };
 
 const TAccessibilityLibrary& Library() {
-    static const TAccessibilityLibrary library = [] {
-        TAccessibilityLibrary l;
-        HMODULE oleacc = LoadSystemLibrary("oleacc.dll");
-        HMODULE oleaut = oleacc ? LoadSystemLibrary("oleaut32.dll") : nullptr;
-        HMODULE ole = oleaut ? LoadSystemLibrary("ole32.dll") : nullptr;
-        if (!ole)
-            return l;
-        ResolveEntry(oleacc, "CreateStdAccessibleObject", l.CreateStandard);
-        ResolveEntry(oleacc, "LresultFromObject", l.Result);
-        ResolveEntry(oleacc, "AccessibleObjectFromWindow", l.FromWindow);
-        ResolveEntry(oleaut, "SysAllocStringLen", l.AllocString);
-        ResolveEntry(ole, "CoInitializeEx", l.JoinApartment);
-        if (!l.CreateStandard || !l.Result || !l.FromWindow || !l.AllocString || !l.JoinApartment)
-            l = TAccessibilityLibrary{};
-        return l;
-    }();
+    static const TAccessibilityLibrary library;
     return library;
 }
 
@@ -53,7 +44,7 @@ void JoinApartmentOnce() {
     static DWORD joined = 0;
     if (joined == GetCurrentThreadId())
         return;
-    Library().JoinApartment(nullptr, COINIT_APARTMENTTHREADED);
+    Library().CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     joined = GetCurrentThreadId();
 }
 
@@ -66,7 +57,7 @@ HRESULT AnswerText(const std::string& Text, BSTR* Out, UINT CodePage = CP_ACP) {
     const int size = static_cast<int>(Text.size());
     const int n = std::max(MultiByteToWideChar(CodePage, 0, Text.data(), size, nullptr, 0), 0);
     // Converted straight into the string the client gets.
-    *Out = Library().AllocString(nullptr, static_cast<UINT>(n));
+    *Out = Library().SysAllocStringLen(nullptr, static_cast<UINT>(n));
     if (!*Out)
         return E_OUTOFMEMORY;
     MultiByteToWideChar(CodePage, 0, Text.data(), size, *Out, n);
@@ -188,8 +179,9 @@ public:
             wnd = ::GetWindow(wnd, GW_HWNDNEXT);
         if (!wnd)
             return E_INVALIDARG;
-        return Library().FromWindow(wnd, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
-                                    reinterpret_cast<void**>(Object));
+        return Library().AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_WINDOW),
+                                                    __uuidof(IDispatch),
+                                                    reinterpret_cast<void**>(Object));
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT Child, BSTR* Name) override {
         if (TControl* c = Answering(Child))
@@ -387,16 +379,17 @@ LRESULT AccessibleClientObject(TWinControl& Control, TAccessibleObjectOwner& Own
         bool ownSay = Control.AccessibleRole() != 0;
         for (int i = 0; i < Control.ControlCount() && !ownSay; ++i)
             ownSay = !Control.Controls(i)->IsWindowed() && Control.Controls(i)->AccessibleRole();
-        if (!ownSay || !Library().CreateStandard)
+        if (!ownSay || !Library().Whole)
             return 0;
         IAccessible* standard = nullptr;
-        if (FAILED(Library().CreateStandard(Control.Handle(), OBJID_CLIENT, __uuidof(IAccessible),
-                                            reinterpret_cast<void**>(&standard))))
+        if (FAILED(Library().CreateStdAccessibleObject(Control.Handle(), OBJID_CLIENT,
+                                                       __uuidof(IAccessible),
+                                                       reinterpret_cast<void**>(&standard))))
             return 0;
         Owner.reset(new TAccessibleObject(Control, standard));
     }
     JoinApartmentOnce();
-    LRESULT result =
-        Library().Result(__uuidof(IAccessible), WParam, static_cast<IAccessible*>(Owner.get()));
+    LRESULT result = Library().LresultFromObject(__uuidof(IAccessible), WParam,
+                                                 static_cast<IAccessible*>(Owner.get()));
     return result > 0 ? result : 0;
 }

@@ -421,12 +421,12 @@ namespace {
 // Only an input-method library already in the process is asked; none there,
 // nothing to turn off.
 void DisableInputMethods() {
-    if (HMODULE imm = GetModuleHandleA("imm32.dll")) {
-        BOOL(WINAPI * disable)(DWORD) = nullptr;
-        ResolveEntry(imm, "ImmDisableIME", disable);
-        if (disable)
-            disable(static_cast<DWORD>(-1)); // every thread of the process
-    }
+    const struct {
+        HMODULE Module = GetModuleHandleA("imm32.dll");
+        RUNTIME_ENTRY(Module, ImmDisableIME);
+    } imm;
+    if (imm.ImmDisableIME)
+        imm.ImmDisableIME(static_cast<DWORD>(-1)); // every thread of the process
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 #include "core/Handles.h"
 #include "core/Platform.h"
 
+// The imaging component's factory function, which MinGW's headers do not
+// declare; never defined: it only gives its run-time entry a type.
+extern "C" HRESULT WINAPI WICCreateImagingFactory_Proxy(UINT SdkVersion,
+                                                        IWICImagingFactory** Factory);
+
 namespace {
 
 // The largest picture decoded: 4096 x 4096, 64 MB of pixels, well within
@@ -19,18 +24,14 @@ constexpr unsigned long long MaxPixels = 4096ull * 4096;
 constexpr GUID Bgra32 = {
     0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0f}};
 
-using TCreateFactory = HRESULT(WINAPI*)(UINT SdkVersion, IWICImagingFactory** Factory);
-
-// The component's own factory function, loaded from the system folder on
-// first use and kept for the process: the objects it makes run its code.
-TCreateFactory FactoryEntry() {
-    static const TCreateFactory entry = [] {
-        TCreateFactory e = nullptr;
-        if (HMODULE module = LoadSystemLibrary("windowscodecs.dll"))
-            ResolveEntry(module, "WICCreateImagingFactory_Proxy", e);
-        return e;
-    }();
-    return entry;
+// Loaded from the system folder on first use and kept for the process: the
+// objects it makes run its code.
+decltype(&::WICCreateImagingFactory_Proxy) FactoryEntry() {
+    static const struct {
+        HMODULE Module = LoadSystemLibrary("windowscodecs.dll");
+        RUNTIME_ENTRY(Module, WICCreateImagingFactory_Proxy);
+    } codecs;
+    return codecs.WICCreateImagingFactory_Proxy;
 }
 
 enum class TJpegState { Whole, CutShort, Damaged };
@@ -135,7 +136,7 @@ TPixels DecodePicture(const std::string& Bytes, const std::string& Source) {
             Refuse(Source, "its JPEG data is damaged");
         CheckSize(header.Width, header.Height, Source);
     }
-    const TCreateFactory create = FactoryEntry();
+    const auto create = FactoryEntry();
     if (!create)
         Refuse(Source, "the system's imaging component (windowscodecs.dll) cannot be loaded");
     TComRef<IWICImagingFactory> factory;

@@ -11,52 +11,36 @@ namespace ImageLists {
 namespace {
 
 struct TLibrary {
-    HIMAGELIST(WINAPI* Create)(int, int, UINT, int, int) = nullptr;
-    BOOL(WINAPI* Destroy)(HIMAGELIST) = nullptr;
-    int(WINAPI* GetImageCount)(HIMAGELIST) = nullptr;
-    BOOL(WINAPI* SetImageCount)(HIMAGELIST, UINT) = nullptr;
-    int(WINAPI* Add)(HIMAGELIST, HBITMAP, HBITMAP) = nullptr;
-    BOOL(WINAPI* Replace)(HIMAGELIST, int, HBITMAP, HBITMAP) = nullptr;
-    BOOL(WINAPI* Remove)(HIMAGELIST, int) = nullptr;
-    BOOL(WINAPI* DrawEx)
-    (HIMAGELIST, int, HDC, int, int, int, int, COLORREF, COLORREF, UINT) = nullptr;
+    // Kept for the process's life, as the image lists made from it may be.
+    HMODULE Module = LoadSystemLibrary("comctl32.dll");
+    RUNTIME_ENTRY(Module, ImageList_Create);
+    RUNTIME_ENTRY(Module, ImageList_Destroy);
+    RUNTIME_ENTRY(Module, ImageList_GetImageCount);
+    RUNTIME_ENTRY(Module, ImageList_SetImageCount);
+    RUNTIME_ENTRY(Module, ImageList_Add);
+    RUNTIME_ENTRY(Module, ImageList_Replace);
+    RUNTIME_ENTRY(Module, ImageList_Remove);
+    RUNTIME_ENTRY(Module, ImageList_DrawEx);
+    // All or nothing: every caller may rely on every entry.
+    bool Whole = ImageList_Create && ImageList_Destroy && ImageList_GetImageCount &&
+                 ImageList_SetImageCount && ImageList_Add && ImageList_Replace &&
+                 ImageList_Remove && ImageList_DrawEx;
 };
 
-TLibrary LoadOnce() {
-    TLibrary lib;
-    // Kept for the process's life, as the image lists made from it may be.
-    HMODULE module = LoadSystemLibrary("comctl32.dll");
-    if (!module)
-        return lib;
-    ResolveEntry(module, "ImageList_Create", lib.Create);
-    ResolveEntry(module, "ImageList_Destroy", lib.Destroy);
-    ResolveEntry(module, "ImageList_GetImageCount", lib.GetImageCount);
-    ResolveEntry(module, "ImageList_SetImageCount", lib.SetImageCount);
-    ResolveEntry(module, "ImageList_Add", lib.Add);
-    ResolveEntry(module, "ImageList_Replace", lib.Replace);
-    ResolveEntry(module, "ImageList_Remove", lib.Remove);
-    ResolveEntry(module, "ImageList_DrawEx", lib.DrawEx);
-    // All or nothing: every caller may rely on every entry.
-    if (!lib.Create || !lib.Destroy || !lib.GetImageCount || !lib.SetImageCount || !lib.Add ||
-        !lib.Replace || !lib.Remove || !lib.DrawEx)
-        lib = TLibrary{};
-    return lib;
-}
-
 const TLibrary& Library() {
-    static const TLibrary lib = LoadOnce();
+    static const TLibrary lib;
     return lib;
 }
 
 } // namespace
 
 bool Available() {
-    return Library().Create != nullptr;
+    return Library().Whole;
 }
 
 void Destroy(HIMAGELIST List) {
     if (Available())
-        Library().Destroy(List);
+        Library().ImageList_Destroy(List);
 }
 
 } // namespace ImageLists
@@ -103,7 +87,8 @@ TCustomImageList::~TCustomImageList() {
 
 HIMAGELIST TCustomImageList::Handle() const {
     if (!FHandle && FWidth > 0 && FHeight > 0 && ImageLists::Available())
-        FHandle.reset(ImageLists::Library().Create(FWidth, FHeight, ILC_COLOR24 | ILC_MASK, 4, 4));
+        FHandle.reset(
+            ImageLists::Library().ImageList_Create(FWidth, FHeight, ILC_COLOR24 | ILC_MASK, 4, 4));
     return FHandle.get();
 }
 
@@ -122,7 +107,7 @@ void TCustomImageList::SetSize(int AWidth, int AHeight) {
 }
 
 int TCustomImageList::Count() const {
-    return FHandle ? ImageLists::Library().GetImageCount(FHandle.get()) : 0;
+    return FHandle ? ImageLists::Library().ImageList_GetImageCount(FHandle.get()) : 0;
 }
 
 int TCustomImageList::AddMasked(HBITMAP Strip, COLORREF MaskColor) {
@@ -136,7 +121,8 @@ int TCustomImageList::AddMasked(HBITMAP Strip, COLORREF MaskColor) {
     if (!list)
         throw Exception("The system's image lists (comctl32.dll) cannot be used");
     const TMaskedPicture masked(TBitmapReader(Strip).DC(), info.bmWidth, info.bmHeight, MaskColor);
-    const int first = ImageLists::Library().Add(list, masked.Picture.get(), masked.Mask.get());
+    const int first =
+        ImageLists::Library().ImageList_Add(list, masked.Picture.get(), masked.Mask.get());
     if (first < 0)
         throw Exception("Cannot add pictures to the image list");
     Change();
@@ -146,8 +132,8 @@ int TCustomImageList::AddMasked(HBITMAP Strip, COLORREF MaskColor) {
 void TCustomImageList::ReplaceMasked(int Index, HDC Source, COLORREF MaskColor) {
     const TMaskedPicture masked(Source, FWidth, FHeight, MaskColor);
     if (Index < 0 || Index >= Count() ||
-        !ImageLists::Library().Replace(FHandle.get(), Index, masked.Picture.get(),
-                                       masked.Mask.get()))
+        !ImageLists::Library().ImageList_Replace(FHandle.get(), Index, masked.Picture.get(),
+                                                 masked.Mask.get()))
         throw Exception("Cannot put a picture in place " + std::to_string(Index) +
                         " of the image list");
     Change();
@@ -157,14 +143,14 @@ void TCustomImageList::SetCount(int Value) {
     HIMAGELIST list = Handle();
     if (!list)
         throw Exception("The system's image lists (comctl32.dll) cannot be used");
-    if (!ImageLists::Library().SetImageCount(list, static_cast<UINT>(std::max(Value, 0))))
+    if (!ImageLists::Library().ImageList_SetImageCount(list, static_cast<UINT>(std::max(Value, 0))))
         throw Exception("Cannot make room for " + std::to_string(Value) + " pictures");
     Change();
 }
 
 void TCustomImageList::Clear() {
     if (FHandle && Count() > 0) {
-        ImageLists::Library().Remove(FHandle.get(), -1);
+        ImageLists::Library().ImageList_Remove(FHandle.get(), -1);
         Change();
     }
 }
@@ -172,8 +158,8 @@ void TCustomImageList::Clear() {
 bool TCustomImageList::Draw(HDC DC, int Index, int X, int Y, UINT Style, COLORREF Back) const {
     if (Index < 0 || Index >= Count())
         return false;
-    return ImageLists::Library().DrawEx(FHandle.get(), Index, DC, X, Y, 0, 0, Back, CLR_DEFAULT,
-                                        Style) != FALSE;
+    return ImageLists::Library().ImageList_DrawEx(FHandle.get(), Index, DC, X, Y, 0, 0, Back,
+                                                  CLR_DEFAULT, Style) != FALSE;
 }
 
 void TCustomImageList::RegisterChanges(TChangeLink* Link) {

@@ -1,56 +1,35 @@
 #include "framework/Themes.h"
 
+#include <uxtheme.h>
+
 #include "core/Platform.h"
 
 namespace Themes {
 
 namespace {
 
-using OpenThemeDataFn = HTHEME(WINAPI*)(HWND, LPCWSTR);
-using CloseThemeDataFn = HRESULT(WINAPI*)(HTHEME);
-using DrawThemeEdgeFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCRECT, UINT, UINT, LPRECT);
-using DrawThemeBackgroundFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCRECT, LPCRECT);
-using DrawThemeTextFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD,
-                                         LPCRECT);
-using GetThemeTextExtentFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, LPCRECT,
-                                              LPRECT);
-using GetThemeSysSizeFn = int(WINAPI*)(HTHEME, int);
-using GetThemePartSizeFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCRECT, int, SIZE*);
-
-struct TThemeLibrary {
-    HMODULE Module = nullptr;
-    OpenThemeDataFn Open = nullptr;
-    CloseThemeDataFn Close = nullptr;
-    DrawThemeEdgeFn Edge = nullptr;
-    DrawThemeBackgroundFn Background = nullptr;
-    DrawThemeTextFn Text = nullptr;
-    GetThemeTextExtentFn TextExtent = nullptr;
-    GetThemeSysSizeFn SysSize = nullptr;
-    GetThemePartSizeFn PartSize = nullptr;
-};
-
-TThemeLibrary LoadLibraryOnce() {
-    TThemeLibrary lib;
+// Kept for the process's life: theme handles may outlive any one window.
+HMODULE LoadThemeModule() {
     OSVERSIONINFOA version;
-    if (!ReadWindowsVersion(version) || !PlatformHasThemes(version))
-        return lib;
-    // Kept for the process's life: theme handles may outlive any one window.
-    lib.Module = LoadSystemLibrary("uxtheme.dll");
-    if (!lib.Module)
-        return lib;
-    ResolveEntry(lib.Module, "OpenThemeData", lib.Open);
-    ResolveEntry(lib.Module, "CloseThemeData", lib.Close);
-    ResolveEntry(lib.Module, "DrawThemeEdge", lib.Edge);
-    ResolveEntry(lib.Module, "DrawThemeBackground", lib.Background);
-    ResolveEntry(lib.Module, "DrawThemeText", lib.Text);
-    ResolveEntry(lib.Module, "GetThemeTextExtent", lib.TextExtent);
-    ResolveEntry(lib.Module, "GetThemeSysSize", lib.SysSize);
-    ResolveEntry(lib.Module, "GetThemePartSize", lib.PartSize);
-    return lib;
+    return ReadWindowsVersion(version) && PlatformHasThemes(version)
+               ? LoadSystemLibrary("uxtheme.dll")
+               : nullptr;
 }
 
+struct TThemeLibrary {
+    HMODULE Module = LoadThemeModule();
+    RUNTIME_ENTRY(Module, OpenThemeData);
+    RUNTIME_ENTRY(Module, CloseThemeData);
+    RUNTIME_ENTRY(Module, DrawThemeEdge);
+    RUNTIME_ENTRY(Module, DrawThemeBackground);
+    RUNTIME_ENTRY(Module, DrawThemeText);
+    RUNTIME_ENTRY(Module, GetThemeTextExtent);
+    RUNTIME_ENTRY(Module, GetThemeSysSize);
+    RUNTIME_ENTRY(Module, GetThemePartSize);
+};
+
 const TThemeLibrary& Library() {
-    static const TThemeLibrary lib = LoadLibraryOnce();
+    static const TThemeLibrary lib;
     return lib;
 }
 
@@ -65,30 +44,30 @@ bool ThemesAvailable() {
 }
 
 HTHEME OpenThemeData(HWND Wnd, LPCWSTR ClassList) {
-    auto f = Library().Open;
+    auto f = Library().OpenThemeData;
     return f ? f(Wnd, ClassList) : nullptr;
 }
 
 HRESULT CloseThemeData(HTHEME Theme) {
-    auto f = Library().Close;
+    auto f = Library().CloseThemeData;
     return f ? f(Theme) : E_NOTIMPL;
 }
 
 HRESULT DrawThemeEdge(HTHEME Theme, HDC DC, int PartId, int StateId, LPCRECT DestRect, UINT Edge,
                       UINT Flags, LPRECT ContentRect) {
-    auto f = Library().Edge;
+    auto f = Library().DrawThemeEdge;
     return f ? f(Theme, DC, PartId, StateId, DestRect, Edge, Flags, ContentRect) : E_NOTIMPL;
 }
 
 HRESULT DrawThemeBackground(HTHEME Theme, HDC DC, int PartId, int StateId, LPCRECT Rect,
                             LPCRECT ClipRect) {
-    auto f = Library().Background;
+    auto f = Library().DrawThemeBackground;
     return f ? f(Theme, DC, PartId, StateId, Rect, ClipRect) : E_NOTIMPL;
 }
 
 HRESULT DrawThemeText(HTHEME Theme, HDC DC, int PartId, int StateId, LPCWSTR Text, int CharCount,
                       DWORD TextFlags, DWORD TextFlags2, LPCRECT Rect) {
-    auto f = Library().Text;
+    auto f = Library().DrawThemeText;
     return f ? f(Theme, DC, PartId, StateId, Text, CharCount, TextFlags, TextFlags2, Rect)
              : E_NOTIMPL;
 }
@@ -96,20 +75,26 @@ HRESULT DrawThemeText(HTHEME Theme, HDC DC, int PartId, int StateId, LPCWSTR Tex
 HRESULT GetThemeTextExtent(HTHEME Theme, HDC DC, int PartId, int StateId, LPCWSTR Text,
                            int CharCount, DWORD TextFlags, LPCRECT BoundingRect,
                            LPRECT ExtentRect) {
-    auto f = Library().TextExtent;
+    auto f = Library().GetThemeTextExtent;
     return f ? f(Theme, DC, PartId, StateId, Text, CharCount, TextFlags, BoundingRect, ExtentRect)
              : E_NOTIMPL;
 }
 
 int GetThemeSysSize(HTHEME Theme, int SizeId) {
-    auto f = Library().SysSize;
+    auto f = Library().GetThemeSysSize;
     return f ? f(Theme, SizeId) : 0;
 }
 
+static_assert(static_cast<int>(tsMin) == TS_MIN && static_cast<int>(tsTrue) == TS_TRUE &&
+              static_cast<int>(tsDraw) == TS_DRAW);
+
 HRESULT GetThemePartSize(HTHEME Theme, HDC DC, int PartId, int StateId, LPCRECT Rect,
                          TThemeSize Size, SIZE* Result) {
-    auto f = Library().PartSize;
-    return f ? f(Theme, DC, PartId, StateId, Rect, Size, Result) : E_NOTIMPL;
+    auto f = Library().GetThemePartSize;
+    // The library only reads Rect, which its declaration leaves writable.
+    return f ? f(Theme, DC, PartId, StateId, const_cast<LPRECT>(Rect), static_cast<THEMESIZE>(Size),
+                 Result)
+             : E_NOTIMPL;
 }
 
 } // namespace Themes

@@ -22,15 +22,12 @@ namespace {
 // The shell, and the libraries it brings with it, would cost every start-up
 // tens of milliseconds: it is loaded from the system folder at the first start
 // of a target. nullptr when it cannot be had.
-using TShellExecuteEx = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
-TShellExecuteEx ShellExecuteEntry() {
-    static const TShellExecuteEx entry = [] {
-        TShellExecuteEx f = nullptr;
-        if (HMODULE shell = LoadSystemLibrary("shell32.dll"))
-            ResolveEntry(shell, "ShellExecuteExW", f);
-        return f;
-    }();
-    return entry;
+decltype(&::ShellExecuteExW) ShellExecuteEntry() {
+    static const struct {
+        HMODULE Module = LoadSystemLibrary("shell32.dll");
+        RUNTIME_ENTRY(Module, ShellExecuteExW);
+    } shell;
+    return shell.ShellExecuteExW;
 }
 
 // Names the start of a target too long to open: the first characters that
@@ -205,7 +202,7 @@ void TfrmAutoRun::ShellOpen(const std::wstring& Path) {
     info.hwnd = Handle();
     info.lpFile = Path.c_str();
     info.nShow = SW_SHOWNORMAL;
-    TShellExecuteEx shellExecute = ShellExecuteEntry();
+    const auto shellExecute = ShellExecuteEntry();
     if (!shellExecute)
         throw Exception("The system's shell (shell32.dll) cannot be loaded");
     if (!shellExecute(&info))

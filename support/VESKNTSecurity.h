@@ -21,18 +21,15 @@ bool IsAdmin(bool CheckElevation);
 // produce the cases that matter here: a non-member, deny-only or non-elevated
 // token, an elevation size of 0 or a failed read, a thread with no token or
 // a thread-token call failing otherwise, an NT version before 6.
+// Each typed as the platform declares it.
 struct TSecurityApi {
-    BOOL(WINAPI* GetVersionExA)(LPOSVERSIONINFOA VersionInfo);
-    BOOL(WINAPI* OpenThreadToken)(HANDLE Thread, DWORD Access, BOOL OpenAsSelf, PHANDLE Token);
-    BOOL(WINAPI* OpenProcessToken)(HANDLE Process, DWORD Access, PHANDLE Token);
-    BOOL(WINAPI* GetTokenInformation)
-    (HANDLE Token, TOKEN_INFORMATION_CLASS Class, LPVOID Buffer, DWORD BufferLength,
-     PDWORD ReturnLength);
-    BOOL(WINAPI* AllocateAndInitializeSid)
-    (PSID_IDENTIFIER_AUTHORITY Authority, BYTE Count, DWORD Sub0, DWORD Sub1, DWORD Sub2,
-     DWORD Sub3, DWORD Sub4, DWORD Sub5, DWORD Sub6, DWORD Sub7, PSID* Sid);
-    PVOID(WINAPI* FreeSid)(PSID Sid);
-    BOOL(WINAPI* CloseHandle)(HANDLE Object);
+    decltype(&::GetVersionExA) GetVersionExA;
+    decltype(&::OpenThreadToken) OpenThreadToken;
+    decltype(&::OpenProcessToken) OpenProcessToken;
+    decltype(&::GetTokenInformation) GetTokenInformation;
+    decltype(&::AllocateAndInitializeSid) AllocateAndInitializeSid;
+    decltype(&::FreeSid) FreeSid;
+    decltype(&::CloseHandle) CloseHandle;
 };
 
 // The real platform calls.

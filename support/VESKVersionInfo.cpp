@@ -14,24 +14,16 @@ namespace {
 // system folder, so a copy planted beside the launcher on a medium would be
 // loaded in its place. It is loaded by its full path in the system folder.
 struct TVersionApi {
-    decltype(&::GetFileVersionInfoSizeW) GetFileVersionInfoSizeW = nullptr;
-    decltype(&::GetFileVersionInfoW) GetFileVersionInfoW = nullptr;
-    decltype(&::VerQueryValueA) VerQueryValueA = nullptr;
+    HMODULE Module = LoadSystemLibrary("version.dll"); // stays loaded
+    RUNTIME_ENTRY(Module, GetFileVersionInfoSizeW);
+    RUNTIME_ENTRY(Module, GetFileVersionInfoW);
+    RUNTIME_ENTRY(Module, VerQueryValueA);
+    // All or nothing: a block is read only with all three.
+    bool Whole = GetFileVersionInfoSizeW && GetFileVersionInfoW && VerQueryValueA;
 };
 
 const TVersionApi& VersionApi() {
-    static const TVersionApi api = [] {
-        TVersionApi a;
-        HMODULE library = LoadSystemLibrary("version.dll");
-        if (!library)
-            return a; // no version information can be read; stays loaded otherwise
-        ResolveEntry(library, "GetFileVersionInfoSizeW", a.GetFileVersionInfoSizeW);
-        ResolveEntry(library, "GetFileVersionInfoW", a.GetFileVersionInfoW);
-        ResolveEntry(library, "VerQueryValueA", a.VerQueryValueA);
-        if (!a.GetFileVersionInfoSizeW || !a.GetFileVersionInfoW || !a.VerQueryValueA)
-            a = TVersionApi{};
-        return a;
-    }();
+    static const TVersionApi api;
     return api;
 }
 
@@ -117,7 +109,7 @@ bool TVESKVersionInfo::InsideBuffer(const void* P, std::size_t Count) const noex
 bool TVESKVersionInfo::QueryValue(const char* SubBlock) noexcept {
     UINT length = 0;
     FValuePtr = nullptr;
-    const BOOL found = VersionApi().VerQueryValueA &&
+    const BOOL found = VersionApi().Whole &&
                        VersionApi().VerQueryValueA(FBuffer.get(), SubBlock, &FValuePtr, &length);
     FValueLen = length;
     // version.dll only ever points into the block it was given; anything else
@@ -128,7 +120,7 @@ bool TVESKVersionInfo::QueryValue(const char* SubBlock) noexcept {
 void TVESKVersionInfo::ReadVersionInfo() noexcept {
     // The size of the version block; 0 when the file has none or is missing.
     DWORD ignoredHandle = 0;
-    FInfoSize = VersionApi().GetFileVersionInfoSizeW
+    FInfoSize = VersionApi().Whole
                     ? VersionApi().GetFileVersionInfoSizeW(FFileName.c_str(), &ignoredHandle)
                     : 0;
     FInfoExists = FInfoSize != 0;

@@ -214,9 +214,11 @@ void TLauncherWindow::CloseBox(HWND Box) const {
 }
 
 std::pair<ULONG, ULONG> TLauncherWindow::HandlesAndThreads() const {
-    using Query = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
-    auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    const struct {
+        HMODULE Module = GetModuleHandleA("ntdll.dll");
+        RUNTIME_ENTRY(Module, NtQuerySystemInformation);
+    } ntdll;
+    const auto query = ntdll.NtQuerySystemInformation;
     std::vector<BYTE> buffer(1 << 20);
     ULONG size = 0;
     if (!query || query(SystemProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()),

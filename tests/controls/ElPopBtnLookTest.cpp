@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <uxtheme.h>
+
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "controls/ElPopBtn.h"
+#include "core/Platform.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/Layout.h"
@@ -59,17 +64,19 @@ protected:
     void OpenControlTheme() override { TElXPThemedControl::OpenControlTheme(); }
 };
 
-// The theme library's calls the tests need beyond the buttons' own.
+// The theme library's calls the tests need beyond the buttons' own, from the
+// library the buttons have loaded.
+struct TThemeTestApi {
+    HMODULE Module = GetModuleHandleA("uxtheme.dll");
+    RUNTIME_ENTRY(Module, SetWindowTheme);
+    RUNTIME_ENTRY(Module, GetThemeColor);
+};
 HRESULT SetWindowTheme(HWND Wnd, LPCWSTR SubIdList) {
-    auto f = reinterpret_cast<HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("uxtheme.dll"), "SetWindowTheme")));
-    return f(Wnd, nullptr, SubIdList);
+    return TThemeTestApi().SetWindowTheme(Wnd, nullptr, SubIdList);
 }
 COLORREF ThemeTextColor(HTHEME Theme, int State) {
-    auto f = reinterpret_cast<HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("uxtheme.dll"), "GetThemeColor")));
     COLORREF c = CLR_INVALID;
-    f(Theme, 1, State, 3803 /* the text colour */, &c);
+    TThemeTestApi().GetThemeColor(Theme, 1, State, 3803 /* the text colour */, &c);
     return c;
 }
 

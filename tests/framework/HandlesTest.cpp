@@ -1,4 +1,4 @@
-// The handle owners and the thread class.
+// The handle owners, functions loaded at run time and the thread class.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,13 @@
 
 #include "core/Exception.h"
 #include "core/Handles.h"
+#include "core/Platform.h"
 #include "framework/Classes.h"
+
+// A function of the test program's own, found by its name only in the program.
+extern "C" __declspec(dllexport) DWORD RuntimeEntryProbe() {
+    return 42;
+}
 
 namespace {
 
@@ -82,6 +88,36 @@ TEST(HandleOwners, FilesAndSearchesHoldNothingAsInvalidHandleAndFillFromOutParam
         EXPECT_EQ(runs, 0);
     }
     EXPECT_EQ(runs, 1);
+}
+
+// Tables as the library's users write them: each entry comes from its table's
+// module, and is nothing when the module lacks it or is missing, never a
+// function of the same name elsewhere in the process.
+struct TKernelEntries {
+    HMODULE Module = GetModuleHandleA("kernel32.dll");
+    RUNTIME_ENTRY(Module, GetCurrentProcessId);
+    RUNTIME_ENTRY(Module, RuntimeEntryProbe); // the program's, not kernel32's
+};
+struct TProgramEntries {
+    HMODULE Module = GetModuleHandleA(nullptr);
+    RUNTIME_ENTRY(Module, RuntimeEntryProbe);
+};
+struct TMissingModuleEntries {
+    HMODULE Module = LoadSystemLibrary("no-such-library.dll");
+    RUNTIME_ENTRY(Module, RuntimeEntryProbe);
+};
+
+TEST(RuntimeEntries, AreTheirModulesFunctionsOrNothing) {
+    const TKernelEntries kernel;
+    ASSERT_NE(kernel.GetCurrentProcessId, nullptr);
+    EXPECT_EQ(kernel.GetCurrentProcessId(), GetCurrentProcessId());
+    EXPECT_EQ(kernel.RuntimeEntryProbe, nullptr);
+    const TProgramEntries program;
+    ASSERT_NE(program.RuntimeEntryProbe, nullptr);
+    EXPECT_EQ(program.RuntimeEntryProbe(), 42u);
+    const TMissingModuleEntries missing;
+    EXPECT_EQ(missing.Module, nullptr);
+    EXPECT_EQ(missing.RuntimeEntryProbe, nullptr);
 }
 
 TEST(DoubleBuffer, CopiesItsPictureToTheTargetWhenItEndsAndDrawsDirectlyWhenItCannotBuffer) {
