@@ -5,7 +5,6 @@
 #include <mmsystem.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "core/Handles.h"
 #include "core/Platform.h"
@@ -31,9 +30,9 @@ bool PlayThroughPlatform(const TElSoundName&, const std::string& FileName) {
            winmm.PlaySoundA(FileName.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
 }
 
-TElSoundOutput& Output() {
-    static TElSoundOutput output = PlayThroughPlatform;
-    return output;
+bool PlayThroughOutput(const TElSoundName& Name, const std::string& FileName) {
+    const TElSoundOutput* output = TSoundOutputScope::Current();
+    return output && *output ? (*output)(Name, FileName) : PlayThroughPlatform(Name, FileName);
 }
 
 // A name is one registry key and one INI key.
@@ -106,10 +105,6 @@ std::string ProgramName() {
 
 } // namespace
 
-TElSoundOutput SetSoundOutput(TElSoundOutput Value) {
-    return std::exchange(Output(), Value ? std::move(Value) : PlayThroughPlatform);
-}
-
 TElSoundMap::TElSoundMap(TComponent* AOwner) : TComponent(AOwner), FApplicationKey(ProgramName()) {}
 
 std::string TElSoundMap::SchemeKey(const TElSoundName& Name) const {
@@ -166,7 +161,7 @@ bool TElSoundMap::Play(const TElSoundName& Name) const {
     if (FMute)
         return false;
     const std::string file = SoundFile(Name);
-    return !file.empty() && IsFile(file) && Output()(Name, file);
+    return !file.empty() && IsFile(file) && PlayThroughOutput(Name, file);
 }
 
 bool TElSoundMap::SetProperty(const std::string& PropName, const TLayoutValue& Value) {

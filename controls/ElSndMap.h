@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/SettingScope.h"
 #include "framework/IniFiles.h"
 
 // A sound's name, at most 255 characters.
@@ -19,10 +20,10 @@ enum class TElSoundStorage : uint8_t { ssRegistry, ssIniFile };
 // Where a sound map's play requests go: the name and the sound file found
 // for it; true when the sound starts. The platform's sound API by default.
 using TElSoundOutput = std::function<bool(const TElSoundName& Name, const std::string& FileName)>;
-// Puts Output in place (nullptr: the platform's again) and gives back the
-// previous one. Tests record here what would be played: no sound can be
-// heard or observed on a test display.
-TElSoundOutput SetSoundOutput(TElSoundOutput Output);
+// Puts an output in place for the life of a scope (nullptr: the platform's).
+// Tests record here what would be played: no sound can be heard or observed on
+// a test display.
+using TSoundOutputScope = TSettingScope<struct TSoundOutputTag, TElSoundOutput>;
 
 class TElSoundMap : public TComponent {
 public:

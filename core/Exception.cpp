@@ -26,21 +26,11 @@ void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What
     throw Exception(std::move(message));
 }
 
-namespace {
-TExceptionHandler& ExceptionHandler() {
-    static TExceptionHandler handler;
-    return handler;
-}
-} // namespace
-
-void SetExceptionHandler(TExceptionHandler Handler) {
-    ExceptionHandler() = std::move(Handler);
-}
-
 void HandleException(std::exception_ptr Failure) noexcept {
     try {
-        if (ExceptionHandler())
-            ExceptionHandler()(Failure);
+        if (const TExceptionHandler* handler = TExceptionHandlerScope::Current();
+            handler && *handler)
+            (*handler)(Failure);
     } catch (...) {
         // Nowhere left to report to: the caller is a barrier before the system.
     }

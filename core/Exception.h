@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/SettingScope.h"
+
 // Raised for every failure the program reports; its text is shown to the user.
 class Exception : public std::exception {
 public:
@@ -30,9 +32,11 @@ private:
 
 // No C++ exception may cross a Win32 callback: window procedures and thread
 // entries catch and call HandleException, which the application object
-// directs to its error box.
+// directs to its error box: the handler of the newest scope alive takes
+// them, and one without a handler drops them (a host that reports failures
+// its own way).
 using TExceptionHandler = std::function<void(std::exception_ptr)>;
-void SetExceptionHandler(TExceptionHandler Handler);
+using TExceptionHandlerScope = TSettingScope<struct TExceptionHandlerTag, TExceptionHandler>;
 // Called from inside catch blocks, so it never throws: a handler that fails
 // in its turn is given up.
 void HandleException(std::exception_ptr Failure) noexcept;

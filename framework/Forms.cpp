@@ -431,17 +431,16 @@ void DisableInputMethods() {
 
 } // namespace
 
-TApplication::TApplication() : TComponent(nullptr) {
+TApplication::TApplication()
+    : TComponent(nullptr), FErrorBox([this](std::exception_ptr e) { ShowException(e); }) {
     Application = this;
     DisableInputMethods();
-    SetExceptionHandler([this](std::exception_ptr e) { ShowException(e); });
 }
 
 TApplication::~TApplication() {
     Destroying();
     DestroyComponents();
     FHandle.reset(); // after the forms it owns
-    SetExceptionHandler(nullptr);
     if (Application == this)
         Application = nullptr;
 }

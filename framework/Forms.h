@@ -204,6 +204,8 @@ private:
     std::string FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    // Failures go to the error box while the application lives.
+    TExceptionHandlerScope FErrorBox;
 };
 
 // The form a control sits on, or nullptr.

@@ -6,8 +6,6 @@
 
 namespace {
 
-HINSTANCE ResourceModule = nullptr; // nullptr: the running program
-
 // The registered classes, a handful.
 struct TRegisteredClass {
     std::string Name;
@@ -383,11 +381,8 @@ void ReadLayout(TComponent* Root, const std::string& Text) {
 }
 
 HINSTANCE ResourceInstance() {
-    return ResourceModule ? ResourceModule : GetModuleHandleA(nullptr);
-}
-
-void SetResourceInstance(HINSTANCE Instance) {
-    ResourceModule = Instance;
+    const HINSTANCE* module = TResourceInstanceScope::Current();
+    return module && *module ? *module : GetModuleHandleA(nullptr);
 }
 
 std::string LoadTextResource(const char* Name) {

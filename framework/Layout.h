@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/SettingScope.h"
 
 // A layout that cannot be read; the text names the line.
 class ELayoutError : public Exception {
@@ -115,9 +116,10 @@ void ReadLayout(TComponent* Root, const std::string& Text);
 
 // The module that layouts, pictures and icons are loaded from: the running
 // program, unless a host shows the window of another launcher file (the
-// publisher's kit loads the medium's launcher as data for its preview).
+// publisher's kit loads the medium's launcher as data for its preview) for
+// the life of a scope. A scope of nullptr names the running program.
 HINSTANCE ResourceInstance();
-void SetResourceInstance(HINSTANCE Instance);
+using TResourceInstanceScope = TSettingScope<struct TResourceInstanceTag, HINSTANCE>;
 
 // Text of an RCDATA resource of the resource module; raises when it is missing.
 std::string LoadTextResource(const char* Name);

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     TApplication application;
     application.SetTitle("AutoRunKit");
     // Nothing may wait for a click on an error box: failures go to the output.
-    SetExceptionHandler(nullptr);
+    const TExceptionHandlerScope noErrorBox(nullptr);
     try {
         if (args.size() < 2)
             throw TUsageError("no command");

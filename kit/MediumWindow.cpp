@@ -3,37 +3,37 @@
 #include "core/Platform.h"
 #include "framework/Layout.h"
 
-TLauncherResources::TLauncherResources(const std::string& LauncherFile) {
-    if (LauncherFile.empty()) {
-        FVersionFile = ExecutablePath();
-        return;
-    }
-    FModule.reset(LoadLibraryExA(LauncherFile.c_str(), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    if (!FModule)
+namespace {
+
+// The launcher file loaded as data; nothing for no file.
+HMODULE LoadResourceFile(const std::string& LauncherFile) {
+    if (LauncherFile.empty())
+        return nullptr;
+    HMODULE module = LoadLibraryExA(LauncherFile.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module)
         RaiseLastError({LauncherFile, " cannot be read as a program file"});
-    SetResourceInstance(FModule.get());
-    FVersionFile = ToWide(LauncherFile);
+    return module;
 }
 
-TLauncherResources::~TLauncherResources() {
-    if (FModule)
-        SetResourceInstance(nullptr);
-}
+} // namespace
 
-TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile) {
-    SetExceptionHandler([this](std::exception_ptr Failure) {
-        try {
-            std::rethrow_exception(Failure);
-        } catch (const std::exception& e) {
-            FFailures.push_back(e.what());
-        } catch (...) {
-            FFailures.push_back("unknown failure");
-        }
-    });
+TLauncherResources::TLauncherResources(const std::string& LauncherFile)
+    : FModule(LoadResourceFile(LauncherFile)), FResources(FModule.get()),
+      FVersionFile(LauncherFile.empty() ? ExecutablePath() : ToWide(LauncherFile)) {}
+
+TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile)
+    : FRecording([this](std::exception_ptr Failure) {
+          try {
+              std::rethrow_exception(Failure);
+          } catch (const std::exception& e) {
+              FFailures.push_back(e.what());
+          } catch (...) {
+              FFailures.push_back("unknown failure");
+          }
+      }) {
     try {
-        Application->CreateForm(frmAutoRun, ToWide(ConfigFile), Resources.VersionFile());
-        FForm = frmAutoRun;
+        Application->CreateForm(FForm, ToWide(ConfigFile), Resources.VersionFile());
         ThrowFailures();
     } catch (...) {
         Release();
@@ -49,8 +49,6 @@ void TMediumWindow::Release() {
     if (FForm)
         TComponent::Free(FForm);
     FForm = nullptr;
-    frmAutoRun = nullptr;
-    SetExceptionHandler(nullptr);
 }
 
 void TMediumWindow::ThrowFailures() {

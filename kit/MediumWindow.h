@@ -23,7 +23,6 @@ class TLauncherResources {
 public:
     // Raises when LauncherFile cannot be loaded as a program file.
     explicit TLauncherResources(const std::string& LauncherFile);
-    ~TLauncherResources();
     TLauncherResources(const TLauncherResources&) = delete;
     TLauncherResources& operator=(const TLauncherResources&) = delete;
 
@@ -32,6 +31,8 @@ public:
 
 private:
     TUniqueModule FModule;
+    // Ends before the module is freed.
+    TResourceInstanceScope FResources;
     std::wstring FVersionFile;
 };
 
@@ -59,5 +60,7 @@ private:
     void Release();
 
     TfrmAutoRun* FForm = nullptr;
+    // The failures of the window's handlers, recorded while the object lives.
     std::vector<std::string> FFailures;
+    TExceptionHandlerScope FRecording;
 };

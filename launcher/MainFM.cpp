@@ -271,7 +271,7 @@ void TfrmAutoRun::imgBackgroundMouseDown(TObject*, TMouseButton, TShiftState, in
 void TfrmAutoRun::LoadTexts(TIniFile& IniFile) {
     std::string product =
         IniFile.ReadText(Schema::Product.Section, Schema::Product.Name, Schema::Product.Default);
-    frmAutoRun->SetCaption(ReplaceAll(product, Schema::LineBreak, "\r\n"));
+    SetCaption(ReplaceAll(product, Schema::LineBreak, "\r\n"));
     lblCopyright->SetCaption(IniFile.ReadText(Schema::Copyright.Section, Schema::Copyright.Name,
                                               lblCopyright->Caption()));
     LoadButtonCaption(btnViewDocumentation, IniFile);

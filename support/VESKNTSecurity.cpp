@@ -24,13 +24,17 @@ const TSecurityApi gRealApi = {
     ::CloseHandle,
 };
 
-const TSecurityApi* gApi = &gRealApi;
+// The table of the newest scope, or the real one.
+const TSecurityApi& Api() {
+    const TSecurityApi* const* api = TSecurityApiScope::Current();
+    return api ? **api : gRealApi;
+}
 
 void CloseToken(HANDLE Token) {
-    gApi->CloseHandle(Token);
+    Api().CloseHandle(Token);
 }
 void ReleaseSid(PSID Sid) {
-    gApi->FreeSid(Sid);
+    Api().FreeSid(Sid);
 }
 
 using TUniqueToken = TUniqueAny<HANDLE, CloseToken>;
@@ -41,12 +45,12 @@ using TBuffer = std::unique_ptr<std::byte[]>;
 // else the process's; none when neither can be opened.
 TUniqueToken OpenCallerToken() {
     TUniqueToken token;
-    if (gApi->OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.put()))
+    if (Api().OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.put()))
         return token;
     // Only a thread without a token of its own is judged by the process; any
     // other failure must not quietly swap in a different identity.
     if (GetLastError() != ERROR_NO_TOKEN ||
-        !gApi->OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
+        !Api().OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
         return {};
     return token;
 }
@@ -56,7 +60,7 @@ TUniqueToken OpenCallerToken() {
 TBuffer ReadGroups(HANDLE Token) {
     constexpr DWORD header = offsetof(TOKEN_GROUPS, Groups);
     DWORD size = 0;
-    gApi->GetTokenInformation(Token, TokenGroups, nullptr, 0, &size);
+    Api().GetTokenInformation(Token, TokenGroups, nullptr, 0, &size);
     if (size < header)
         return {};
     TBuffer buffer;
@@ -66,7 +70,7 @@ TBuffer ReadGroups(HANDLE Token) {
         return {}; // an unreadable group list answers "no", as a failed read does
     }
     DWORD returned = 0;
-    if (!gApi->GetTokenInformation(Token, TokenGroups, buffer.get(), size, &returned))
+    if (!Api().GetTokenInformation(Token, TokenGroups, buffer.get(), size, &returned))
         return {};
     returned = std::min(returned, size);
     DWORD count = 0;
@@ -80,7 +84,7 @@ TBuffer ReadGroups(HANDLE Token) {
 TUniqueSid MakeAdministratorsSid() {
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     TUniqueSid sid;
-    if (!gApi->AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+    if (!Api().AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
                                         DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, sid.put()))
         return {};
     return sid;
@@ -89,7 +93,7 @@ TUniqueSid MakeAdministratorsSid() {
 // Whether the token runs elevated; throws when that cannot be read.
 bool IsElevated(HANDLE Token) {
     DWORD size = 0;
-    gApi->GetTokenInformation(Token, TokenElevation, nullptr, 0, &size);
+    Api().GetTokenInformation(Token, TokenElevation, nullptr, 0, &size);
     if (size == 0)
         throw Exception("Could not determine size of Elevation Token");
     // Room for the one value read, whatever size was reported.
@@ -97,7 +101,7 @@ bool IsElevated(HANDLE Token) {
     const TBuffer buffer = std::make_unique<std::byte[]>(room);
     SetLastError(0);
     DWORD returned = 0;
-    if (!gApi->GetTokenInformation(Token, TokenElevation, buffer.get(), room, &returned)) {
+    if (!Api().GetTokenInformation(Token, TokenElevation, buffer.get(), room, &returned)) {
         const DWORD error = GetLastError();
         throw Exception("Error raised from call. " + SysErrorMessage(error));
     }
@@ -112,17 +116,9 @@ const TSecurityApi& RealSecurityApi() {
     return gRealApi;
 }
 
-TSecurityApiScope::TSecurityApiScope(const TSecurityApi& Api) : FPrevious(gApi) {
-    gApi = &Api;
-}
-
-TSecurityApiScope::~TSecurityApiScope() {
-    gApi = FPrevious;
-}
-
 bool IsVistaOrLater() {
     OSVERSIONINFOA info;
-    if (!ReadWindowsVersion(info, gApi->GetVersionExA))
+    if (!ReadWindowsVersion(info, Api().GetVersionExA))
         return false;
     // A later platform family counts as NT here.
     return info.dwPlatformId >= VER_PLATFORM_WIN32_NT && VersionAtLeast(info, 6, 0);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "core/SettingScope.h"
+
 // True when the platform is the NT family at version 6 or later; false also
 // when the version cannot be read.
 bool IsVistaOrLater();
@@ -35,15 +37,5 @@ struct TSecurityApi {
 // The real platform calls.
 const TSecurityApi& RealSecurityApi();
 
-// Puts Api in place of the real calls for this object's lifetime (tests only;
-// not thread-safe, and scopes must end in reverse order of their start).
-class TSecurityApiScope {
-public:
-    explicit TSecurityApiScope(const TSecurityApi& Api);
-    ~TSecurityApiScope();
-    TSecurityApiScope(const TSecurityApiScope&) = delete;
-    TSecurityApiScope& operator=(const TSecurityApiScope&) = delete;
-
-private:
-    const TSecurityApi* FPrevious;
-};
+// Puts a table in place of the real calls for the life of a scope (tests only).
+using TSecurityApiScope = TSettingScope<struct TSecurityApiTag, const TSecurityApi*>;

@@ -63,8 +63,8 @@ std::string WriteConfigBesideProgram(const std::string& Content) {
     return folder;
 }
 
-void RecordFailures(std::vector<std::string>& Failures) {
-    SetExceptionHandler([&Failures](std::exception_ptr e) {
+TExceptionHandler FailureRecorder(std::vector<std::string>& Failures) {
+    return [&Failures](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);
         } catch (const std::exception& x) {
@@ -72,7 +72,7 @@ void RecordFailures(std::vector<std::string>& Failures) {
         } catch (...) {
             Failures.push_back("unknown failure");
         }
-    });
+    };
 }
 
 std::string WindowsPath(std::string UnixPath) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Exception.h"
+
 class TempFolder {
 public:
     TempFolder();
@@ -33,9 +35,10 @@ void WriteTextFile(const std::string& Path, const std::string& Bytes);
 // The configuration file the launcher built into this test program reads:
 // Autorun\Autorun_en.ini beside the program. Returns the Autorun folder.
 std::string WriteConfigBesideProgram(const std::string& Content);
-// Failures that reach the application's error handling are added to Failures
-// instead of showing an error box.
-void RecordFailures(std::vector<std::string>& Failures);
+// A handler that adds the failures reaching the application's error handling
+// to Failures instead of showing an error box:
+//     const TExceptionHandlerScope recording(FailureRecorder(failures));
+TExceptionHandler FailureRecorder(std::vector<std::string>& Failures);
 
 // The Windows path of a file of the build, which names it by its Unix path.
 std::string WindowsPath(std::string UnixPath);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/Layout.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 
@@ -56,22 +58,16 @@ protected:
 class ElButtonControl : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SetExceptionHandler([](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                Failures.push_back(x.what());
-            }
-        });
         App = new TApplication;
+        Recording.emplace(FailureRecorder(Failures));
         App->CreateForm(Form);
         Form->SetBounds(50, 50, 300, 200);
         Form->Show();
     }
     static void TearDownTestSuite() {
+        Recording.reset();
         delete App;
         App = nullptr;
-        SetExceptionHandler(nullptr);
     }
     void SetUp() override {
         Failures.clear();
@@ -91,6 +87,8 @@ protected:
     void Validate() { ValidateRect(Button->Handle(), nullptr); }
 
     static inline std::vector<std::string> Failures;
+    // Newer than the application's error box.
+    static inline std::optional<TExceptionHandlerScope> Recording;
     static inline TApplication* App = nullptr;
     static inline TTestForm* Form = nullptr;
     TTestButton* Button = nullptr;

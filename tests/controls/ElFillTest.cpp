@@ -133,7 +133,7 @@ protected:
 TEST(ElFill, FormsPanelsAndImageFormsPaintWithItUntilEitherGoes) {
     TApplication app;
     std::vector<std::string> failures;
-    RecordFailures(failures);
+    const TExceptionHandlerScope recording(FailureRecorder(failures));
     TForm* form = nullptr;
     app.CreateForm(form);
     form->SetBorderStyle(TFormBorderStyle::bsNone);

@@ -46,7 +46,6 @@ private:
 class ElHook : public testing::Test {
 protected:
     void SetUp() override {
-        RecordFailures(FFailures);
         FApp.CreateForm(FForm);
         FForm->SetBounds(20, 20, 200, 120);
         FControl = new TLoggingControl(FForm, FLog);
@@ -82,6 +81,7 @@ protected:
     TLog FLog;
     std::vector<std::string> FFailures;
     TApplication FApp;
+    const TExceptionHandlerScope FRecording{FailureRecorder(FFailures)};
     TForm* FForm = nullptr;
     TLoggingControl* FControl = nullptr;
 };

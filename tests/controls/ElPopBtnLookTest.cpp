@@ -157,7 +157,6 @@ protected:
         App = nullptr;
     }
     void SetUp() override {
-        RecordFailures(Failures);
         SetCursorPos(0, 0); // left of every button: never over an arrow part
     }
     void TearDown() override { EXPECT_TRUE(Failures.empty()) << Failures.front(); }
@@ -201,6 +200,7 @@ protected:
     static inline TApplication* App = nullptr;
     static inline TLookForm* Form = nullptr;
     std::vector<std::string> Failures;
+    const TExceptionHandlerScope Recording{FailureRecorder(Failures)};
 };
 
 TEST_F(ElPopBtnLook, FramesOfEachStyleInEachState) {

@@ -43,16 +43,7 @@ protected:
         delete App;
         App = nullptr;
     }
-    void SetUp() override {
-        RecordFailures(Failures);
-        // Every sound name has a file; the map says what it would play.
-        SetSoundOutput([this](const TElSoundName& Name, const std::string&) {
-            Sounds.push_back(Name);
-            return true;
-        });
-    }
     void TearDown() override {
-        SetSoundOutput(nullptr);
         TComponent::Free(Panel);
         InputMouse({0, 0});
         EXPECT_TRUE(Failures.empty()) << Failures.front();
@@ -113,7 +104,13 @@ protected:
     static inline TApplication* App = nullptr;
     static inline TPartsForm* Form = nullptr;
     std::vector<std::string> Failures;
+    const TExceptionHandlerScope Recording{FailureRecorder(Failures)};
     std::vector<std::string> Sounds;
+    // Every sound name has a file; the map says what it would play.
+    const TSoundOutputScope SoundRecording{[this](const TElSoundName& Name, const std::string&) {
+        Sounds.push_back(Name);
+        return true;
+    }};
     TempFolder Folder;
     TPanel* Panel = nullptr;
 };

@@ -49,7 +49,6 @@ protected:
         delete App;
         App = nullptr;
     }
-    void SetUp() override { RecordFailures(Failures); }
     void TearDown() override {
         TComponent::Free(Panel);
         EXPECT_TRUE(Failures.empty()) << Failures.front();
@@ -81,6 +80,7 @@ protected:
     static inline TApplication* App = nullptr;
     static inline TPictureForm* Form = nullptr;
     std::vector<std::string> Failures;
+    const TExceptionHandlerScope Recording{FailureRecorder(Failures)};
     TPanel* Panel = nullptr;
 };
 

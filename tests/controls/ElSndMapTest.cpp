@@ -22,13 +22,8 @@ protected:
     void SetUp() override {
         FKey = "AutoRunTest" + std::to_string(GetCurrentProcessId()) + "_" +
                testing::UnitTest::GetInstance()->current_test_info()->name();
-        SetSoundOutput([this](const TElSoundName& Name, const std::string& File) {
-            Played.push_back(Name + "=" + File);
-            return true;
-        });
     }
     void TearDown() override {
-        SetSoundOutput(nullptr);
         RegDeleteTreeA(HKEY_CURRENT_USER, ("AppEvents\\Schemes\\Apps\\" + FKey).c_str());
         for (const char* name : {"Down", "Up", "Click", "Arrow"})
             RegDeleteTreeA(HKEY_CURRENT_USER,
@@ -37,6 +32,10 @@ protected:
 
     std::string FKey;
     std::vector<std::string> Played;
+    const TSoundOutputScope Recording{[this](const TElSoundName& Name, const std::string& File) {
+        Played.push_back(Name + "=" + File);
+        return true;
+    }};
     TempFolder Folder;
 };
 
@@ -127,7 +126,7 @@ TEST_F(ElSoundMap, TheTableLivesInTheSoundSchemeOrTheIniFile) {
 }
 
 TEST_F(ElSoundMap, ThePlatformsSoundApiIsAskedOnlyForFilesThatExist) {
-    SetSoundOutput(nullptr);                                     // the platform's
+    const TSoundOutputScope platform(nullptr);
     const std::string click = Folder.Write("click.wav", "RIFF"); // no sound the device can play
     TElSoundMap map(nullptr);
     map.SetApplicationKey(FKey);

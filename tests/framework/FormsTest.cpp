@@ -8,12 +8,14 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "framework/Classes.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
+#include "tests/common/TestSupport.h"
 #include "tests/common/TestThread.h"
 
 namespace {
@@ -21,15 +23,7 @@ namespace {
 // Records the failures that reach the application's error handling.
 struct FailureLog {
     std::vector<std::string> texts;
-    FailureLog() {
-        SetExceptionHandler([this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                texts.push_back(x.what());
-            }
-        });
-    }
+    const TExceptionHandlerScope recording{FailureRecorder(texts)};
 };
 
 class TTestForm : public TForm {
@@ -76,17 +70,20 @@ TEST(Forms, FailuresInCreateAndDestroyEventsAreReportedAndTheFormLives) {
     TTestForm::FailOnDestroy = true;
     TTestForm* form = nullptr;
     {
-        TApplication app;
+        auto app = std::make_unique<TApplication>();
         FailureLog log;
-        app.CreateForm(form);
+        app->CreateForm(form);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(app.MainForm(), form);
+        EXPECT_EQ(app->MainForm(), form);
         EXPECT_EQ(log.texts, std::vector<std::string>{"Cannot read the configuration"});
         EXPECT_TRUE(IsWindow(form->Handle()));
         log.texts.clear();
         // Destroying the application destroys the form; its failing destroy
         // event is reported and the destruction goes on.
-        SetExceptionHandler([&](std::exception_ptr) { events.push_back("reported"); });
+        const TExceptionHandlerScope reporting(
+            [&](std::exception_ptr) { events.push_back("reported"); });
+        app.reset();
+        EXPECT_TRUE(log.texts.empty()) << "only the newest handler is told";
     }
     EXPECT_EQ(events, (std::vector<std::string>{"create", "destroy", "reported"}));
     TTestForm::FailOnCreate = TTestForm::FailOnDestroy = false;

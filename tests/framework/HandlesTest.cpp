@@ -5,11 +5,14 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 
 #include "core/Exception.h"
 #include "core/Handles.h"
 #include "core/Platform.h"
 #include "framework/Classes.h"
+#include "framework/Layout.h"
+#include "tests/common/TestSupport.h"
 
 // A function of the test program's own, found by its name only in the program.
 extern "C" __declspec(dllexport) DWORD RuntimeEntryProbe() {
@@ -120,6 +123,78 @@ TEST(RuntimeEntries, AreTheirModulesFunctionsOrNothing) {
     EXPECT_EQ(missing.RuntimeEntryProbe, nullptr);
 }
 
+using TTestSetting = TSettingScope<struct TTestSettingTag, int>;
+
+TEST(SettingScopes, TheNewestScopeAliveGivesTheValueWhateverOrderTheyEndIn) {
+    enum TAction { Begin, End };
+    struct TStep {
+        TAction Action;
+        int Argument; // the value a scope begins with, or the number of the scope that ends
+        int Expected; // the setting after the step; 0 for none
+    };
+    const struct {
+        const char* Name;
+        std::vector<TStep> Steps;
+    } cases[] = {
+        {"nested, ending in reverse", {{Begin, 1, 1}, {Begin, 2, 2}, {End, 1, 1}, {End, 0, 0}}},
+        {"the older ending first", {{Begin, 1, 1}, {Begin, 2, 2}, {End, 0, 2}, {End, 1, 0}}},
+        {"the middle one ending first",
+         {{Begin, 1, 1}, {Begin, 2, 2}, {Begin, 3, 3}, {End, 1, 3}, {End, 2, 1}, {End, 0, 0}}},
+        {"the newest ending, then one begun",
+         {{Begin, 1, 1}, {Begin, 2, 2}, {End, 1, 1}, {Begin, 3, 3}, {End, 0, 3}, {End, 2, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::optional<TTestSetting> scopes[3];
+        int begun = 0;
+        for (const TStep& step : c.Steps) {
+            if (step.Action == Begin)
+                scopes[begun++].emplace(step.Argument);
+            else
+                scopes[step.Argument].reset();
+            const int* value = TTestSetting::Current();
+            EXPECT_EQ(value ? *value : 0, step.Expected);
+        }
+    }
+}
+
+TEST(SettingScopes, FailuresGoToTheNewestHandlerAndNowhereInAScopeWithout) {
+    std::vector<std::string> outer, inner;
+    const auto fail = [](const char* Text) {
+        HandleException(std::make_exception_ptr(Exception(Text)));
+    };
+    {
+        const TExceptionHandlerScope recordingOuter(FailureRecorder(outer));
+        fail("one");
+        {
+            const TExceptionHandlerScope recordingInner(FailureRecorder(inner));
+            fail("two");
+            const TExceptionHandlerScope dropping(nullptr);
+            fail("dropped");
+        }
+        fail("three");
+    }
+    fail("nowhere");
+    EXPECT_EQ(outer, (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(inner, std::vector<std::string>{"two"});
+}
+
+TEST(SettingScopes, ResourcesComeFromTheNewestScopesModuleOrFromTheProgram) {
+    const HINSTANCE program = GetModuleHandleA(nullptr);
+    const HINSTANCE kernel = GetModuleHandleA("kernel32.dll");
+    EXPECT_EQ(ResourceInstance(), program);
+    {
+        const TResourceInstanceScope other(kernel);
+        EXPECT_EQ(ResourceInstance(), kernel);
+        {
+            const TResourceInstanceScope own(nullptr);
+            EXPECT_EQ(ResourceInstance(), program);
+        }
+        EXPECT_EQ(ResourceInstance(), kernel);
+    }
+    EXPECT_EQ(ResourceInstance(), program);
+}
+
 TEST(DoubleBuffer, CopiesItsPictureToTheTargetWhenItEndsAndDrawsDirectlyWhenItCannotBuffer) {
     TUniqueWindowDC screen = ClientDC(nullptr);
     TUniqueMemoryDC target(CreateCompatibleDC(screen.get()));
@@ -169,13 +244,7 @@ private:
 
 TEST(Thread, RunsItsBodyOnceAndHandsFailuresToTheApplication) {
     std::vector<std::string> failures;
-    SetExceptionHandler([&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const std::exception& x) {
-            failures.push_back(x.what());
-        }
-    });
+    const TExceptionHandlerScope recording(FailureRecorder(failures));
     std::atomic<int> count{0};
     {
         TCounter ok(count, false);
@@ -185,7 +254,6 @@ TEST(Thread, RunsItsBodyOnceAndHandsFailuresToTheApplication) {
     } // the destructors wait for the threads
     EXPECT_EQ(count, 2);
     EXPECT_EQ(failures, std::vector<std::string>{"Counting failed"});
-    SetExceptionHandler(nullptr);
 }
 
 } // namespace

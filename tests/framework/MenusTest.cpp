@@ -82,7 +82,7 @@ TEST(Menus, ThePlatformMenuShowsTheItemsAndFollowsTheirChanges) {
 
 TEST(Menus, TheDispatchTurnsMenuMessagesIntoItemClicks) {
     std::vector<std::string> failures;
-    RecordFailures(failures);
+    const TExceptionHandlerScope recording(FailureRecorder(failures));
     std::vector<std::string> clicks;
     TPopupMenu menu(nullptr);
     TMenuItem* open = NewItem(menu.Items(), "Open", &clicks);
@@ -120,7 +120,6 @@ TEST(Menus, TheDispatchTurnsMenuMessagesIntoItemClicks) {
         EXPECT_EQ(clicks, c.Clicks);
     }
     EXPECT_EQ(failures, std::vector<std::string>{"Cannot open"});
-    SetExceptionHandler(nullptr);
 }
 
 class TMenuForm : public TForm {
@@ -132,9 +131,9 @@ protected:
 };
 
 TEST(Menus, OpensAtItsPlaceChoosesByKeyAndSurvivesBeingFreedWhileOpen) {
-    std::vector<std::string> failures;
-    RecordFailures(failures);
     TApplication app;
+    std::vector<std::string> failures;
+    const TExceptionHandlerScope recording(FailureRecorder(failures));
     TMenuForm* form = nullptr;
     app.CreateForm(form);
     form->SetBounds(40, 40, 300, 200);
@@ -189,7 +188,6 @@ TEST(Menus, OpensAtItsPlaceChoosesByKeyAndSurvivesBeingFreedWhileOpen) {
         EXPECT_EQ(ShownMenuRect().right, 0);
     }
     EXPECT_TRUE(failures.empty());
-    SetExceptionHandler(nullptr);
 }
 
 } // namespace

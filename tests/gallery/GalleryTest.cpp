@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         RegisterGalleryClasses();
         FApp = std::make_unique<TApplication>();
-        RecordFailures(FFailures);
+        FRecording.emplace(FailureRecorder(FFailures));
         FApp->CreateForm(frmGallery);
         frmGallery->Show();
         Pump();
@@ -111,6 +112,8 @@ protected:
 
     std::unique_ptr<TApplication> FApp;
     std::vector<std::string> FFailures;
+    // Newer than the application's error box.
+    std::optional<TExceptionHandlerScope> FRecording;
 };
 
 TEST_F(Gallery, FitsAScreenOf1024By768WithItsPagesChosenByClicksAndKeys) {

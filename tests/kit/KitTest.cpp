@@ -436,6 +436,21 @@ TEST_F(KitCheckInProcess, AnExitButtonThatDoesNotCloseTheWindowIsReportedOnItsLi
     }
 }
 
+// The check builds the medium's window with the resources of the medium's
+// launcher and records the window's failures; the host's own settings hold
+// again when it is done.
+TEST_F(KitCheckInProcess, LeavesTheHostsFailureHandlerAndResourcesAsItFoundThem) {
+    std::vector<std::string> failures;
+    const TExceptionHandlerScope recording(FailureRecorder(failures));
+    const HINSTANCE host = GetModuleHandleA("kernel32.dll");
+    const TResourceInstanceScope resources(host);
+    TempFolder t;
+    EXPECT_EQ(Findings(t, "CLOSE=1\r\n", "Setup\\Setup.exe"), std::vector<std::string>{});
+    HandleException(std::make_exception_ptr(Exception("after the check")));
+    EXPECT_EQ(failures, std::vector<std::string>{"after the check"});
+    EXPECT_EQ(ResourceInstance(), host);
+}
+
 // A file below the folder by a path longer than the platform's limit, which
 // only the long form of a path reaches.
 void WriteFarFile(const std::string& Folder, const std::string& Relative) {

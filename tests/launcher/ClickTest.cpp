@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "core/Handles.h"
 #include "core/Platform.h"
@@ -139,7 +140,7 @@ protected:
         CreateDirectoryA(FSetupFolder.c_str(), nullptr);
         CopyFileA(WindowsPath(PROBE_EXE).c_str(), (FSetupFolder + "\\Probe.exe").c_str(), FALSE);
         FApp = std::make_unique<TApplication>();
-        RecordFailures(FFailures);
+        FRecording.emplace(FailureRecorder(FFailures));
         FApp->CreateForm(frmAutoRun);
         frmAutoRun->Show();
     }
@@ -180,6 +181,8 @@ protected:
 
     std::unique_ptr<TApplication> FApp;
     std::vector<std::string> FFailures;
+    // Newer than the application's error box.
+    std::optional<TExceptionHandlerScope> FRecording;
     std::string FConfigFolder;
     std::string FSetupFolder;
 };
@@ -187,7 +190,7 @@ protected:
 TEST_F(AdministratorGate, ANonAdministratorGetsTheRefusalAndTheLauncherStillCloses) {
     TSecurityApi api = RealSecurityApi();
     api.GetTokenInformation = NoGroups;
-    TSecurityApiScope scope(api);
+    TSecurityApiScope scope(&api);
     BoxSeen box = PressInstall();
     EXPECT_EQ(box.title, "Information");
     char language[16] = {};
@@ -204,7 +207,7 @@ TEST_F(AdministratorGate, ANonAdministratorGetsTheRefusalAndTheLauncherStillClos
 TEST_F(AdministratorGate, ASectionWithoutAdminStartsForAnyUser) {
     TSecurityApi api = RealSecurityApi();
     api.GetTokenInformation = NoGroups;
-    TSecurityApiScope scope(api);
+    TSecurityApiScope scope(&api);
     BoxSeen box = Press(frmAutoRun->btnViewSystemRequirements);
     EXPECT_TRUE(box.title.empty()) << box.title;
     EXPECT_EQ(RunningProbes().size(), 1u);
@@ -263,7 +266,7 @@ TEST_F(TrackedStart, AWaiterThatCannotBeKeptHoldsNothingUp) {
 TEST_F(AdministratorGate, AFailedElevationCheckLeavesTheClickAndTheLauncherOpen) {
     TSecurityApi api = RealSecurityApi();
     api.GetTokenInformation = ElevationDenied;
-    TSecurityApiScope scope(api);
+    TSecurityApiScope scope(&api);
     BoxSeen box = PressInstall();
     EXPECT_TRUE(box.title.empty()) << box.title;
     ASSERT_EQ(FFailures.size(), 1u);

@@ -42,7 +42,7 @@ protected:
     template <class F> void WithWindow(F Check) {
         TApplication app;
         std::vector<std::string> failures;
-        RecordFailures(failures);
+        const TExceptionHandlerScope recording(FailureRecorder(failures));
         app.CreateForm(frmAutoRun);
         ASSERT_NE(frmAutoRun, nullptr);
         EXPECT_EQ(app.MainForm(), frmAutoRun);
@@ -73,6 +73,19 @@ TEST_F(LauncherWindow, LoadsEveryTextFromTheConfiguration) {
         EXPECT_EQ(f.WebPackages()->Strings(1), L"http://example.com/web.exe");
         // The list compares without regard to case.
         EXPECT_EQ(f.WebPackages()->IndexOf(ExecutableFolder() + L"SETUP\\setup.EXE"), 0);
+    });
+}
+
+TEST_F(LauncherWindow, ASecondWindowTakesItsOwnTextsAndLeavesTheFirstsAlone) {
+    WriteConfig(ExampleFile);
+    const TempFolder other;
+    const std::string file =
+        other.Write("Autorun\\Autorun_en.ini", "[WELCOME]\r\nPRODUCT=Another product\r\n");
+    WithWindow([&](TfrmAutoRun& f) {
+        TfrmAutoRun* second = nullptr;
+        Application->CreateForm(second, ToWide(file));
+        EXPECT_EQ(second->Caption(), "Another product");
+        EXPECT_EQ(f.Caption(), "Corvane\r\nSetup");
     });
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <optional>
 
 #include "core/Handles.h"
 #include "launcher/MainFM.h"
@@ -72,7 +73,7 @@ protected:
         FConfigFolder = WriteConfigBesideProgram(Config);
 
         FApp = std::make_unique<TApplication>();
-        RecordFailures(FFailures);
+        FRecording.emplace(FailureRecorder(FFailures));
         FApp->CreateForm(frmAutoRun);
         Form().Show();
         for (TControl* b : Buttons())
@@ -150,6 +151,8 @@ protected:
 
     std::unique_ptr<TApplication> FApp;
     std::vector<std::string> FFailures;
+    // Newer than the application's error box.
+    std::optional<TExceptionHandlerScope> FRecording;
     std::map<std::string, int> FClicks;
     std::string FConfigFolder;
 };

@@ -62,7 +62,7 @@ protected:
                                                    "\r\n[btnExit]\r\nCAPTION=" + Exit + "\r\n");
         TApplication app;
         std::vector<std::string> failures;
-        RecordFailures(failures);
+        const TExceptionHandlerScope recording(FailureRecorder(failures));
         app.CreateForm(frmAutoRun, ToWide(file));
         Check(*frmAutoRun);
         EXPECT_TRUE(failures.empty()) << failures.front();

@@ -292,7 +292,7 @@ TOutcome RunFake(const TScenario& Scenario, bool CheckElevation) {
     gArrays.clear();
     TOutcome outcome;
     {
-        const TSecurityApiScope scope(kFakeApi);
+        const TSecurityApiScope scope(&kFakeApi);
         gTrackArrays = true;
         try {
             outcome.Answer = IsAdmin(CheckElevation);
@@ -507,7 +507,7 @@ TEST(IsVistaOrLater, FollowsPlatformAndMajorVersion) {
         {false, 0xFFFFFFFF, 6, true}, // compared unsigned
         {false, VER_PLATFORM_WIN32_NT, 0xFFFFFFFF, true},
     };
-    const TSecurityApiScope scope(kFakeApi);
+    const TSecurityApiScope scope(&kFakeApi);
     for (const TVersionCase& c : cases) {
         gScenario.VersionFails = c.Fails;
         gScenario.PlatformId = c.PlatformId;
@@ -519,7 +519,7 @@ TEST(IsVistaOrLater, FollowsPlatformAndMajorVersion) {
 
 TEST(SecurityApiScope, RestoresTheRealCalls) {
     {
-        const TSecurityApiScope scope(kFakeApi);
+        const TSecurityApiScope scope(&kFakeApi);
         gScenario = TScenario{};
         gScenario.Major = 5;
         EXPECT_FALSE(IsVistaOrLater());

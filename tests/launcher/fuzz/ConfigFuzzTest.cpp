@@ -67,7 +67,7 @@ TEST(ConfigFuzz, EveryFileIsReadWithItsTextsWithinTheirLimits) {
         WriteTextFile(folder + "\\Autorun_en.ini", GenerateConfig(Settings.Seed, i, TTargets::Any));
         TApplication app;
         std::vector<std::string> escaped;
-        RecordFailures(escaped);
+        const TExceptionHandlerScope recording(FailureRecorder(escaped));
         app.CreateForm(frmAutoRun);
         const TfrmAutoRun& f = *frmAutoRun;
         std::vector<std::pair<const char*, size_t>> lengths = {
