@@ -310,6 +310,10 @@ TEST(ImageList, LinksHearOfChangesAndReferrersOfTheEnd) {
     list->SetSize(24, 24);
     list->SetSize(24, 24); // no change
     EXPECT_EQ(changes, 1);
+    list->SetCount(3);
+    list->Clear(); // every picture goes
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(changes, 3);
     delete list;
     EXPECT_EQ(referrer.Told, 1);
     EXPECT_EQ(link.Sender(), nullptr); // the link outlives its list

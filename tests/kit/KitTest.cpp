@@ -436,18 +436,28 @@ TEST_F(KitCheckInProcess, AnExitButtonThatDoesNotCloseTheWindowIsReportedOnItsLi
     }
 }
 
-// The check builds the medium's window with the resources of the medium's
-// launcher and records the window's failures; the host's own settings hold
-// again when it is done.
-TEST_F(KitCheckInProcess, LeavesTheHostsFailureHandlerAndResourcesAsItFoundThem) {
+// While the kit's window of a launcher file lives, its handlers' failures are
+// the window's to report and the resources are the file's; then the host's
+// own settings hold again.
+TEST_F(KitCheckInProcess, TheWindowTakesFailuresAndResourcesForItsLifeOnly) {
     std::vector<std::string> failures;
     const TExceptionHandlerScope recording(FailureRecorder(failures));
     const HINSTANCE host = GetModuleHandleA("kernel32.dll");
     const TResourceInstanceScope resources(host);
-    TempFolder t;
-    EXPECT_EQ(Findings(t, "CLOSE=1\r\n", "Setup\\Setup.exe"), std::vector<std::string>{});
-    HandleException(std::make_exception_ptr(Exception("after the check")));
-    EXPECT_EQ(failures, std::vector<std::string>{"after the check"});
+    {
+        const TLauncherResources launcher(WindowsPath(DEMO_MEDIUM) + "\\AutoRun.exe");
+        EXPECT_NE(ResourceInstance(), host);
+        TMediumWindow window(launcher, "");
+        HandleException(std::make_exception_ptr(Exception("a handler failed")));
+        try {
+            window.Paint();
+            ADD_FAILURE() << "the failure is not reported";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "the launcher's window reports: a handler failed");
+        }
+    }
+    HandleException(std::make_exception_ptr(Exception("after the window")));
+    EXPECT_EQ(failures, std::vector<std::string>{"after the window"});
     EXPECT_EQ(ResourceInstance(), host);
 }
 
