@@ -92,31 +92,37 @@ constexpr const char* PictureButton = "  object btn: TElPopupButton\n"
                                       "    Caption = ''\n"
                                       "    UseXPThemes = False\n";
 
+// A press moves a picture one pixel right and down unless the strip has a
+// picture for the state (two pictures or more): held down in a group, it
+// always moves.
 TEST_F(ElPopBtnPicture, EachStatePaintsItsPictureFromTheStrip) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    auto press = [](TCustomElPopupButton* B) {
+        B->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    };
     struct Case {
         const char* Name;
         const char* Properties;
         std::function<void(TCustomElPopupButton*)> Act;
         int NumGlyphs;
-        COLORREF Middle; // of the picture, which a held-down button shifts by 1, 1
+        COLORREF Middle; // of the picture
+        bool Moved;      // by 1, 1
     } cases[] = {
-        {"four pictures, up", "Glyph.Resource = 'STATES4'\n", nullptr, 4, Blue},
+        {"four pictures, up", "Glyph.Resource = 'STATES4'\n", nullptr, 4, Blue, false},
         {"four pictures, disabled: its own in system colours",
-         "Glyph.Resource = 'STATES4'\nEnabled = False\n", nullptr, 4, shadow},
-        {"four pictures, pressed", "Glyph.Resource = 'STATES4'\n",
-         [](TCustomElPopupButton* B) { B->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); },
-         4, Orange},
+         "Glyph.Resource = 'STATES4'\nEnabled = False\n", nullptr, 4, shadow, false},
+        {"four pictures, pressed", "Glyph.Resource = 'STATES4'\n", press, 4, Orange, false},
         {"four pictures, held down in a group",
-         "Glyph.Resource = 'STATES4'\nGroupIndex = 1\nDown = True\n", nullptr, 4, Green},
-        {"two pictures, pressed: the up picture", "Glyph.Resource = 'STATES2'\n",
-         [](TCustomElPopupButton* B) { B->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); },
-         2, Blue},
+         "Glyph.Resource = 'STATES4'\nGroupIndex = 1\nDown = True\n", nullptr, 4, Green, true},
+        {"two pictures, pressed: the up picture", "Glyph.Resource = 'STATES2'\n", press, 2, Blue,
+         false},
+        {"one picture, pressed: the up picture, moved", "Glyph.Resource = 'STATES1'\n", press, 1,
+         Blue, true},
         {"three pictures, a switch held down: the down picture",
          "Glyph.Resource = 'STATES3'\nIsSwitch = True\n",
-         [](TCustomElPopupButton* B) { B->SetDown(true); }, 3, Orange},
+         [](TCustomElPopupButton* B) { B->SetDown(true); }, 3, Orange, false},
         {"three pictures, held down in a group: picture 0",
-         "Glyph.Resource = 'STATES3'\nGroupIndex = 1\nDown = True\n", nullptr, 3, Blue},
+         "Glyph.Resource = 'STATES3'\nGroupIndex = 1\nDown = True\n", nullptr, 3, Blue, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -128,6 +134,8 @@ TEST_F(ElPopBtnPicture, EachStatePaintsItsPictureFromTheStrip) {
         auto canvas = Painted(b);
         EXPECT_EQ(canvas->Pixel(29, 12), c.Middle);
         EXPECT_EQ(canvas->Pixel(12, 12), face); // beside the picture
+        // The disk's left outline where it rests, the face once moved.
+        EXPECT_EQ(canvas->Pixel(23, 13) == face, c.Moved);
         b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
         TComponent::Free(std::exchange(Panel, nullptr));
     }
@@ -236,34 +244,43 @@ TEST_F(ElPopBtnPicture, AnImageListFreedWhileInUseTakesItsPicturesWithIt) {
 // A change of the image list a button shows repaints it; a change of its hot
 // pictures alone waits for the button's next paint.
 TEST_F(ElPopBtnPicture, AChangeOfTheHotPicturesAloneAsksForNoRepaint) {
+    enum TLook { Hot, Disabled, Pressed };
     const struct {
         const char* Changed;
-        bool Disabled; // else under the pointer
+        TLook Look;
         bool Repaints;
-    } cases[] = {{"imlNormal", false, true},
-                 {"imlHot", false, false},
-                 {"imlHot", true, false},
-                 {"imlDisabled", true, true}};
+    } cases[] = {{"imlNormal", Hot, true},       {"imlHot", Hot, false},
+                 {"imlHot", Disabled, false},    {"imlDisabled", Disabled, true},
+                 {"imlDown", Pressed, true},     {"imlHot", Pressed, false},
+                 {"imlDisabled", Pressed, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Changed) + (c.Disabled ? ", disabled" : ", hot"));
+        SCOPED_TRACE(std::string(c.Changed) + ", look " + std::to_string(c.Look));
         std::string lists;
-        for (const char* name : {"imlNormal", "imlHot", "imlDisabled"})
+        for (const char* name : {"imlNormal", "imlHot", "imlDisabled", "imlDown"})
             lists += std::string("  object ") + name +
                      ": TImageList\n    Bitmap.Resource = 'IMAGES16'\n  end\n";
         Load(std::string(PictureButton) +
              "    Images = imlNormal\n    HotImages = imlHot\n    DisabledImages = imlDisabled\n"
-             "    UseImageList = True\n    ImageIndex = 0\n  end\n" +
+             "    DownImages = imlDown\n    UseImageList = True\n    ImageIndex = 0\n  end\n" +
              lists);
         TCustomElPopupButton* b = Button();
-        if (c.Disabled)
-            b->SetEnabled(false);
-        else
+        switch (c.Look) {
+        case Hot:
             b->Perform(CM_MOUSEENTER);
+            break;
+        case Disabled:
+            b->SetEnabled(false);
+            break;
+        case Pressed:
+            b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            break;
+        }
         App->ProcessMessages();
         ASSERT_FALSE(GetUpdateRect(b->Handle(), nullptr, FALSE));
         auto* list = Find<TImageList>(c.Changed);
         list->SetCount(list->Count() + 1);
         EXPECT_EQ(GetUpdateRect(b->Handle(), nullptr, FALSE) != 0, c.Repaints);
+        b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
         TComponent::Free(std::exchange(Panel, nullptr));
     }
 }

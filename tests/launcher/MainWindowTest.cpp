@@ -179,6 +179,11 @@ TEST_F(MainWindow, IsABorderlessCentredWindowWithItsComponentsInPlace) {
     for (WPARAM size : {ICON_SMALL, ICON_BIG})
         EXPECT_EQ(SendMessageA(FApp->Handle(), WM_GETICON, size, 0),
                   SendMessageA(Wnd(), WM_GETICON, size, 0));
+    // And the application's title, also one given once it shows.
+    FApp->SetTitle("Corvane");
+    char title[32] = "";
+    GetWindowTextA(FApp->Handle(), title, sizeof title);
+    EXPECT_STREQ(title, "Corvane");
 
     const struct {
         TControl* control;
@@ -590,6 +595,13 @@ TEST_F(MainWindow, AHeldKeyClicksOnceAndAModifiedSpaceBarNever) {
         {"Enter held", held(VK_RETURN), 1, 0, false},
         {"space bar held", held(VK_SPACE), 1, 0, false},
         {"Escape held", held(VK_ESCAPE), 0, 1, false},
+        // The focus goes, and comes back for the next key: the button has
+        // forgotten the space bar's press.
+        {"space bar held, then Tab",
+         {{VK_SPACE, false}, {VK_TAB, false}, {VK_TAB, true}, {VK_SPACE, true}},
+         0,
+         0,
+         false},
         {"Alt+Space, Alt let go first", with(VK_MENU, true), 0, 0, true},
         {"Alt+Space, space let go first", with(VK_MENU, false), 0, 0, true},
         {"Ctrl+Space, Ctrl let go first", with(VK_CONTROL, true), 0, 0, false},
@@ -598,11 +610,6 @@ TEST_F(MainWindow, AHeldKeyClicksOnceAndAModifiedSpaceBarNever) {
         {"Shift+Space, space let go first", with(VK_SHIFT, false), 0, 0, false},
         {"space bar held, then Shift",
          {{VK_SPACE, false}, {VK_SHIFT, false}, {VK_SPACE, true}, {VK_SHIFT, true}},
-         0,
-         0,
-         false},
-        {"space bar held, then Tab",
-         {{VK_SPACE, false}, {VK_TAB, false}, {VK_TAB, true}, {VK_SPACE, true}},
          0,
          0,
          false},

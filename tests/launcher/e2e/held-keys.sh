@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Keys as a person holds them, through the X server: a key held down repeats
 # there as on a real keyboard. Enter or the space bar held for two seconds on
-# the launcher's install button starts its program once; Alt+Space starts
-# nothing and leaves the window open.
+# the launcher's install button starts its program once; Alt+Space, the first
+# keys after the start, starts nothing and leaves the window open.
 #
 #   held-keys.sh AUTORUN_EXE PROBE_EXE
 set -uo pipefail
@@ -51,10 +51,10 @@ while IFS='|' read -r name keys expected; do
   fi
   window >/dev/null || fail "$name: the launcher's window has gone"
 done <<'EOF'
+Alt+Space, Alt let go first|keydown alt keydown space keyup alt keyup space|0
+Alt+Space|key alt+space|0
 Enter held for 2 s|keydown Return sleep 2 keyup Return|1
 space bar held for 2 s|keydown space sleep 2 keyup space|1
-Alt+Space|key alt+space|0
-Alt+Space, Alt let go first|keydown alt keydown space keyup alt keyup space|0
 EOF
 touch "$medium/Setup/release-all"
 exit $status
