@@ -1,17 +1,15 @@
-// The handle owners, functions loaded at run time and the thread class.
+// The handle owners, functions loaded at run time, settings set for a scope and
+// the double buffer.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <atomic>
 #include <optional>
 
 #include "core/Exception.h"
 #include "core/Handles.h"
 #include "core/Platform.h"
-#include "framework/Classes.h"
-#include "framework/Layout.h"
 #include "tests/common/TestSupport.h"
 
 // A function of the test program's own, found by its name only in the program.
@@ -179,22 +177,6 @@ TEST(SettingScopes, FailuresGoToTheNewestHandlerAndNowhereInAScopeWithout) {
     EXPECT_EQ(inner, std::vector<std::string>{"two"});
 }
 
-TEST(SettingScopes, ResourcesComeFromTheNewestScopesModuleOrFromTheProgram) {
-    const HINSTANCE program = GetModuleHandleA(nullptr);
-    const HINSTANCE kernel = GetModuleHandleA("kernel32.dll");
-    EXPECT_EQ(ResourceInstance(), program);
-    {
-        const TResourceInstanceScope other(kernel);
-        EXPECT_EQ(ResourceInstance(), kernel);
-        {
-            const TResourceInstanceScope own(nullptr);
-            EXPECT_EQ(ResourceInstance(), program);
-        }
-        EXPECT_EQ(ResourceInstance(), kernel);
-    }
-    EXPECT_EQ(ResourceInstance(), program);
-}
-
 TEST(DoubleBuffer, CopiesItsPictureToTheTargetWhenItEndsAndDrawsDirectlyWhenItCannotBuffer) {
     TUniqueWindowDC screen = ClientDC(nullptr);
     TUniqueMemoryDC target(CreateCompatibleDC(screen.get()));
@@ -223,37 +205,6 @@ TEST(DoubleBuffer, CopiesItsPictureToTheTargetWhenItEndsAndDrawsDirectlyWhenItCa
         EXPECT_EQ(GetPixel(target.get(), 1, 1), RGB(255, 0, 0)); // outside the area
         FillRect(target.get(), &all, red.get());
     }
-}
-
-class TCounter : public TThread {
-public:
-    explicit TCounter(std::atomic<int>& Count, bool Fail) : FCount(Count), FFail(Fail) { Start(); }
-    ~TCounter() override { WaitFor(); }
-
-protected:
-    void Execute() override {
-        ++FCount;
-        if (FFail)
-            throw Exception("Counting failed");
-    }
-
-private:
-    std::atomic<int>& FCount;
-    bool FFail;
-};
-
-TEST(Thread, RunsItsBodyOnceAndHandsFailuresToTheApplication) {
-    std::vector<std::string> failures;
-    const TExceptionHandlerScope recording(FailureRecorder(failures));
-    std::atomic<int> count{0};
-    {
-        TCounter ok(count, false);
-        ok.WaitFor();
-        EXPECT_TRUE(ok.Finished());
-        TCounter failing(count, true);
-    } // the destructors wait for the threads
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(failures, std::vector<std::string>{"Counting failed"});
 }
 
 } // namespace
