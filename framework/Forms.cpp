@@ -462,7 +462,7 @@ HWND TApplication::Handle() {
         wc.hInstance = instance;
         wc.lpszClassName = ClassName;
         if (!RegisterClassA(&wc))
-            throw Exception(std::string("Cannot register window class ") + ClassName);
+            RaiseLastError({"Cannot register window class ", ClassName});
     }
     // No size and off the screen, so nothing of it shows and the display
     // has nothing to map for it: Wine maps a window without size on the
@@ -475,7 +475,7 @@ HWND TApplication::Handle() {
                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         OffScreen, OffScreen, 0, 0, nullptr, nullptr, instance, nullptr));
     if (!FHandle)
-        throw Exception(std::string("Cannot create window ") + ClassName);
+        RaiseLastError({"Cannot create window ", ClassName});
     SetWindowLongPtrA(FHandle.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return FHandle.get();
 }
