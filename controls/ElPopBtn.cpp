@@ -1,5 +1,6 @@
 #include "controls/ElPopBtn.h"
 
+#include <atomic>
 #include <utility>
 
 #include <vssym32.h>
@@ -12,8 +13,13 @@ namespace {
 // Posted by a closing pull-down menu so the button resets once the menu's
 // own message loop has finished.
 UINT CancelPullDownMessage() {
-    static const UINT message = RegisterWindowMessageA("El - Cancel pulldown menu");
-    return message;
+    // Registered at the first use: every thread gets the same number.
+    static constinit std::atomic<UINT> message = 0;
+    UINT m = message.load(std::memory_order_relaxed);
+    if (m == 0)
+        message.store(m = RegisterWindowMessageA("El - Cancel pulldown menu"),
+                      std::memory_order_relaxed);
+    return m;
 }
 
 // The menu messages a button receives as the owner of its pull-down menu;

@@ -20,12 +20,14 @@ const char* const LabelSection = "EventLabels";
 
 // The platform's sound API, loaded from the system folder on the first
 // sound: a program that plays none never loads it.
+struct TSoundApi {
+    // Kept for the process's life: a sound may still be playing.
+    HMODULE Module = LoadSystemLibrary("winmm.dll");
+    RUNTIME_ENTRY(Module, PlaySoundA);
+};
+
 bool PlayThroughPlatform(const TElSoundName&, const std::string& FileName) {
-    static const struct {
-        // Kept for the process's life: a sound may still be playing.
-        HMODULE Module = LoadSystemLibrary("winmm.dll");
-        RUNTIME_ENTRY(Module, PlaySoundA);
-    } winmm;
+    const TSoundApi& winmm = RuntimeTable<TSoundApi>();
     return winmm.PlaySoundA &&
            winmm.PlaySoundA(FileName.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
 }

@@ -30,10 +30,7 @@ struct TKeptBuffer {
     bool InUse = false;
 };
 
-TKeptBuffer& KeptBuffer() {
-    static TKeptBuffer kept;
-    return kept;
-}
+constinit TKeptBuffer Kept;
 
 } // namespace
 
@@ -41,7 +38,7 @@ TDoubleBuffer::TDoubleBuffer(HDC Target, const RECT& Area) : FTarget(Target), FA
     const int width = Area.right - Area.left, height = Area.bottom - Area.top;
     if (width <= 0 || height <= 0)
         return;
-    TKeptBuffer& kept = KeptBuffer();
+    TKeptBuffer& kept = Kept;
     if (!kept.InUse) {
         const int w = std::max<int>(kept.Size.cx, width), h = std::max<int>(kept.Size.cy, height);
         if ((w > kept.Size.cx || h > kept.Size.cy) &&
@@ -70,5 +67,5 @@ TDoubleBuffer::~TDoubleBuffer() {
            FArea.left, FArea.top, SRCCOPY);
     RestoreDC(FDC, FSavedState);
     if (FShared)
-        KeptBuffer().InUse = false;
+        Kept.InUse = false;
 }

@@ -10,7 +10,7 @@
 // What an owner holds when it holds nothing: null for most handle kinds, the
 // platform's INVALID_HANDLE_VALUE for files and searches.
 template <class T> struct TNullIsNone {
-    static T None() { return T{}; }
+    static constexpr T None() { return T{}; }
 };
 struct TInvalidIsNone {
     static HANDLE None() { return INVALID_HANDLE_VALUE; }

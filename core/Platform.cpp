@@ -1,6 +1,7 @@
 #include "core/Platform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Exception.h"
 #include "core/Handles.h"
@@ -63,16 +64,17 @@ void RestrictDllSearch() {
         kernel.SetDllDirectoryA(""); // takes the current folder out of the search
 }
 
-HMODULE LoadSystemLibrary(const char* FileName) {
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+HMODULE LoadSystemLibrary(const char* FileName) noexcept {
+    // Built in place: nothing here may fail but the load itself.
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    const size_t name = std::strlen(FileName);
+    if (length == 0 || length + 1 + name >= MAX_PATH)
         return nullptr;
-    std::string path(folder, length);
-    if (path.back() != '\\')
-        path += '\\';
-    path += FileName;
-    return LoadLibraryA(path.c_str());
+    if (path[length - 1] != '\\')
+        path[length++] = '\\';
+    std::memcpy(path + length, FileName, name + 1);
+    return LoadLibraryA(path);
 }
 
 std::string ReadWholeFile(const std::string& Path) {

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // The full path of the running executable, in wide characters: a folder of
 // any name keeps its name, which the 8-bit path would not outside the
@@ -30,11 +32,11 @@ void RestrictDllSearch();
 // Loads a system DLL by its full path in the system folder, so that a file of
 // the same name beside the program (on the medium) is never picked up;
 // nullptr when it cannot be loaded.
-HMODULE LoadSystemLibrary(const char* FileName);
+HMODULE LoadSystemLibrary(const char* FileName) noexcept;
 
 // The function Name of Module as an F, or nullptr when there is no Module
 // (never the program's own) or it lacks the function.
-template <class F> F ResolveEntry(HMODULE Module, const char* Name) {
+template <class F> F ResolveEntry(HMODULE Module, const char* Name) noexcept {
     return Module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Module, Name)))
                   : nullptr;
 }
@@ -51,6 +53,28 @@ template <class F> F ResolveEntry(HMODULE Module, const char* Name) {
 // its table (never defined: it only gives the entry its type).
 #define RUNTIME_ENTRY(Module, Name)                                                                \
     decltype(&::Name) Name = ResolveEntry<decltype(&::Name)>(Module, #Name)
+
+template <class T> BOOL CALLBACK MakeRuntimeTable(PINIT_ONCE, PVOID Place, PVOID*) noexcept {
+    ::new (Place) T;
+    return TRUE;
+}
+
+// The process's one table T of functions loaded at run time, made at its
+// first use by whichever thread asks first, while any other waits; it stays,
+// as its libraries do, while the process lives. Making it cannot fail midway:
+// what cannot be loaded is nullptr.
+//     bool Play(const char* File) {
+//         auto f = RuntimeTable<TSoundApi>().PlaySoundA;
+//         return f && f(File, nullptr, SND_ASYNC | SND_FILENAME);
+//     }
+template <class T> const T& RuntimeTable() {
+    static_assert(std::is_nothrow_default_constructible_v<T> &&
+                  std::is_trivially_destructible_v<T>);
+    static constinit INIT_ONCE once = INIT_ONCE_STATIC_INIT;
+    alignas(T) static constinit unsigned char place[sizeof(T)] = {};
+    InitOnceExecuteOnce(&once, MakeRuntimeTable<T>, place, nullptr);
+    return *std::launder(reinterpret_cast<const T*>(place));
+}
 
 // The whole file, or raises with the system's reason.
 std::string ReadWholeFile(const std::string& Path);

@@ -33,8 +33,7 @@ struct TAccessibilityLibrary {
 };
 
 const TAccessibilityLibrary& Library() {
-    static const TAccessibilityLibrary library;
-    return library;
+    return RuntimeTable<TAccessibilityLibrary>();
 }
 
 // The object reaches a client in another process through COM, which the

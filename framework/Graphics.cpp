@@ -121,27 +121,31 @@ bool TFont::SetProperty(const std::string& SubName, const TLayoutValue& Value) {
 }
 
 void TFont::Changed() {
-    FHandle.reset();
+    Release();
     if (OnChange)
         OnChange();
 }
 
+struct TFont::TShared {
+    LOGFONTA Made;
+    TUniqueFont Object;
+    int Users;
+};
+
 namespace {
 // The font objects in use, each with what it was made from; one goes when
 // the last font using it changes or goes.
-struct TSharedFont {
-    LOGFONTA Made;
-    std::weak_ptr<const TUniqueFont> Object;
-};
-std::vector<TSharedFont>& SharedFonts() {
-    static std::vector<TSharedFont> fonts;
-    return fonts;
-}
+constinit std::vector<std::unique_ptr<TFont::TShared>> SharedFonts;
 } // namespace
 
+void TFont::Release() const {
+    if (FShared && --std::exchange(FShared, nullptr)->Users == 0)
+        std::erase_if(SharedFonts, [](const auto& f) { return f->Users == 0; });
+}
+
 HFONT TFont::Handle() const {
-    if (FHandle)
-        return FHandle->get();
+    if (FShared)
+        return FShared->Object.get();
     LOGFONTA lf{};
     lf.lfHeight = FHeight;
     lf.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
@@ -150,16 +154,15 @@ HFONT TFont::Handle() const {
     lf.lfStrikeOut = (FStyle & fsStrikeOut) != 0;
     lf.lfCharSet = FCharset;
     lstrcpynA(lf.lfFaceName, FName.c_str(), LF_FACESIZE);
-    std::vector<TSharedFont>& fonts = SharedFonts();
-    std::erase_if(fonts, [](const TSharedFont& f) { return f.Object.expired(); });
-    for (const TSharedFont& f : fonts)
-        if (std::memcmp(&f.Made, &lf, sizeof lf) == 0) {
-            FHandle = f.Object.lock();
-            return FHandle->get();
+    for (const auto& f : SharedFonts)
+        if (std::memcmp(&f->Made, &lf, sizeof lf) == 0) {
+            FShared = f.get();
+            ++FShared->Users;
+            return FShared->Object.get();
         }
-    FHandle = std::make_shared<const TUniqueFont>(CreateFontIndirectA(&lf));
-    fonts.push_back({lf, FHandle});
-    return FHandle->get();
+    SharedFonts.push_back(std::make_unique<TShared>(lf, TUniqueFont(CreateFontIndirectA(&lf)), 1));
+    FShared = SharedFonts.back().get();
+    return FShared->Object.get();
 }
 
 void TCanvas::FillRect(const RECT& r, TColor Color) {
@@ -299,9 +302,12 @@ struct TPictureFormat {
 // Bitmaps are always known; icons come with the framework's classes, other
 // formats with their units, so that a program carries only the classes it
 // registers.
+constinit std::vector<TPictureFormat> Formats;
+
 std::vector<TPictureFormat>& PictureFormats() {
-    static std::vector<TPictureFormat> formats = {{"bmp", RT_BITMAP, MakeGraphic<TBitmap>}};
-    return formats;
+    if (Formats.empty())
+        Formats.push_back({"bmp", RT_BITMAP, MakeGraphic<TBitmap>});
+    return Formats;
 }
 } // namespace
 

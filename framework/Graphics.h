@@ -49,6 +49,7 @@ public:
     TFont() = default;
     TFont(const TFont&) = delete;
     TFont& operator=(const TFont&) = delete;
+    ~TFont() { Release(); }
 
     const std::string& Name() const { return FName; }
     int Height() const { return FHeight; }
@@ -76,15 +77,18 @@ public:
 
     std::function<void()> OnChange;
 
+    struct TShared; // a font object and the fonts that use it
+
 private:
     void Changed();
+    void Release() const;
 
     std::string FName = "Tahoma";
     int FHeight = -11;
     TColor FColor = clWindowText;
     unsigned FStyle = 0;
     BYTE FCharset = DEFAULT_CHARSET;
-    mutable std::shared_ptr<const TUniqueFont> FHandle;
+    mutable TShared* FShared = nullptr;
 };
 
 // Drawing on a device context that someone else owns.

@@ -26,12 +26,13 @@ constexpr GUID Bgra32 = {
 
 // Loaded from the system folder on first use and kept for the process: the
 // objects it makes run its code.
+struct TCodecApi {
+    HMODULE Module = LoadSystemLibrary("windowscodecs.dll");
+    RUNTIME_ENTRY(Module, WICCreateImagingFactory_Proxy);
+};
+
 decltype(&::WICCreateImagingFactory_Proxy) FactoryEntry() {
-    static const struct {
-        HMODULE Module = LoadSystemLibrary("windowscodecs.dll");
-        RUNTIME_ENTRY(Module, WICCreateImagingFactory_Proxy);
-    } codecs;
-    return codecs.WICCreateImagingFactory_Proxy;
+    return RuntimeTable<TCodecApi>().WICCreateImagingFactory_Proxy;
 }
 
 enum class TJpegState { Whole, CutShort, Damaged };

@@ -28,8 +28,7 @@ struct TLibrary {
 };
 
 const TLibrary& Library() {
-    static const TLibrary lib;
-    return lib;
+    return RuntimeTable<TLibrary>();
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace Themes {
 namespace {
 
 // Kept for the process's life: theme handles may outlive any one window.
-HMODULE LoadThemeModule() {
+HMODULE LoadThemeModule() noexcept {
     OSVERSIONINFOA version;
     return ReadWindowsVersion(version) && PlatformHasThemes(version)
                ? LoadSystemLibrary("uxtheme.dll")
@@ -29,8 +29,7 @@ struct TThemeLibrary {
 };
 
 const TThemeLibrary& Library() {
-    static const TThemeLibrary lib;
-    return lib;
+    return RuntimeTable<TThemeLibrary>();
 }
 
 } // namespace

@@ -22,12 +22,13 @@ namespace {
 // The shell, and the libraries it brings with it, would cost every start-up
 // tens of milliseconds: it is loaded from the system folder at the first start
 // of a target. nullptr when it cannot be had.
+struct TShellApi {
+    HMODULE Module = LoadSystemLibrary("shell32.dll");
+    RUNTIME_ENTRY(Module, ShellExecuteExW);
+};
+
 decltype(&::ShellExecuteExW) ShellExecuteEntry() {
-    static const struct {
-        HMODULE Module = LoadSystemLibrary("shell32.dll");
-        RUNTIME_ENTRY(Module, ShellExecuteExW);
-    } shell;
-    return shell.ShellExecuteExW;
+    return RuntimeTable<TShellApi>().ShellExecuteExW;
 }
 
 // Names the start of a target too long to open: the first characters that

@@ -23,8 +23,7 @@ struct TVersionApi {
 };
 
 const TVersionApi& VersionApi() {
-    static const TVersionApi api;
-    return api;
+    return RuntimeTable<TVersionApi>();
 }
 
 // Value as exactly 4 upper-case hexadecimal digits, zero-padded.

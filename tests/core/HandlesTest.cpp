@@ -121,6 +121,37 @@ TEST(RuntimeEntries, AreTheirModulesFunctionsOrNothing) {
     EXPECT_EQ(missing.RuntimeEntryProbe, nullptr);
 }
 
+// A table slow to make, numbered in the order tables of its kind are made.
+LONG SlowTablesMade = 0;
+struct TSlowTable {
+    LONG Number = Make();
+    static LONG Make() noexcept {
+        Sleep(50);
+        return InterlockedIncrement(&SlowTablesMade);
+    }
+};
+
+DWORD WINAPI AskForSlowTable(LPVOID Seen) {
+    *static_cast<const TSlowTable**>(Seen) = &RuntimeTable<TSlowTable>();
+    return 0;
+}
+
+TEST(RuntimeEntries, ATableIsMadeOnceWhateverThreadsAskForItAtOnce) {
+    constexpr int Threads = 4;
+    const TSlowTable* seen[Threads] = {};
+    HANDLE threads[Threads];
+    for (int i = 0; i < Threads; ++i)
+        ASSERT_TRUE(threads[i] = CreateThread(nullptr, 0, AskForSlowTable, &seen[i], 0, nullptr));
+    ASSERT_EQ(WaitForMultipleObjects(Threads, threads, TRUE, 10000), WAIT_OBJECT_0);
+    for (int i = 0; i < Threads; ++i) {
+        CloseHandle(threads[i]);
+        EXPECT_EQ(seen[i], seen[0]);
+    }
+    EXPECT_EQ(SlowTablesMade, 1);
+    EXPECT_EQ(seen[0]->Number, 1);
+    EXPECT_EQ(&RuntimeTable<TSlowTable>(), seen[0]);
+}
+
 using TTestSetting = TSettingScope<struct TTestSettingTag, int>;
 
 TEST(SettingScopes, TheNewestScopeAliveGivesTheValueWhateverOrderTheyEndIn) {
