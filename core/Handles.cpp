@@ -38,15 +38,14 @@ TDoubleBuffer::TDoubleBuffer(HDC Target, const RECT& Area) : FTarget(Target), FA
     const int width = Area.right - Area.left, height = Area.bottom - Area.top;
     if (width <= 0 || height <= 0)
         return;
-    TKeptBuffer& kept = Kept;
-    if (!kept.InUse) {
-        const int w = std::max<int>(kept.Size.cx, width), h = std::max<int>(kept.Size.cy, height);
-        if ((w > kept.Size.cx || h > kept.Size.cy) &&
-            MakeBuffer(kept.DC, kept.Bitmap, kept.Selection, w, h))
-            kept.Size = {w, h};
-        if (kept.Size.cx >= width && kept.Size.cy >= height) {
-            kept.InUse = FShared = true;
-            FDC = kept.DC.get();
+    if (!Kept.InUse) {
+        const int w = std::max<int>(Kept.Size.cx, width), h = std::max<int>(Kept.Size.cy, height);
+        if ((w > Kept.Size.cx || h > Kept.Size.cy) &&
+            MakeBuffer(Kept.DC, Kept.Bitmap, Kept.Selection, w, h))
+            Kept.Size = {w, h};
+        if (Kept.Size.cx >= width && Kept.Size.cy >= height) {
+            Kept.InUse = FShared = true;
+            FDC = Kept.DC.get();
         }
     }
     if (!FDC && MakeBuffer(FOwnDC, FOwnBitmap, FOwnSelection, width, height))

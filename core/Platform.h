@@ -68,13 +68,29 @@ template <class T> BOOL CALLBACK MakeRuntimeTable(PINIT_ONCE, PVOID Place, PVOID
 //         return f && f(File, nullptr, SND_ASYNC | SND_FILENAME);
 //     }
 template <class T> const T& RuntimeTable() {
-    static_assert(std::is_nothrow_default_constructible_v<T> &&
-                  std::is_trivially_destructible_v<T>);
+    static_assert(std::is_nothrow_default_constructible_v<T> && std::is_trivially_destructible_v<T>,
+                  "made by calls that cannot fail, of handles and entries that need no release");
     static constinit INIT_ONCE once = INIT_ONCE_STATIC_INIT;
     alignas(T) static constinit unsigned char place[sizeof(T)] = {};
     InitOnceExecuteOnce(&once, MakeRuntimeTable<T>, place, nullptr);
     return *std::launder(reinterpret_cast<const T*>(place));
 }
+
+// An object of the whole process, there before any code runs (constant
+// initialised) and never destroyed: the destructors of objects that live as
+// long as the process, in whatever order they run, may still use it.
+template <class T> class TLasting {
+public:
+    constexpr TLasting() : FValue() {}
+    ~TLasting() {}
+    T& operator*() { return FValue; }
+    T* operator->() { return &FValue; }
+
+private:
+    union {
+        T FValue;
+    };
+};
 
 // The whole file, or raises with the system's reason.
 std::string ReadWholeFile(const std::string& Path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/Platform.h"
@@ -135,12 +136,12 @@ struct TFont::TShared {
 namespace {
 // The font objects in use, each with what it was made from; one goes when
 // the last font using it changes or goes.
-constinit std::vector<std::unique_ptr<TFont::TShared>> SharedFonts;
+constinit TLasting<std::vector<std::unique_ptr<TFont::TShared>>> SharedFonts;
 } // namespace
 
 void TFont::Release() const {
     if (FShared && --std::exchange(FShared, nullptr)->Users == 0)
-        std::erase_if(SharedFonts, [](const auto& f) { return f->Users == 0; });
+        std::erase_if(*SharedFonts, [](const auto& f) { return f->Users == 0; });
 }
 
 HFONT TFont::Handle() const {
@@ -154,14 +155,14 @@ HFONT TFont::Handle() const {
     lf.lfStrikeOut = (FStyle & fsStrikeOut) != 0;
     lf.lfCharSet = FCharset;
     lstrcpynA(lf.lfFaceName, FName.c_str(), LF_FACESIZE);
-    for (const auto& f : SharedFonts)
+    for (const auto& f : *SharedFonts)
         if (std::memcmp(&f->Made, &lf, sizeof lf) == 0) {
             FShared = f.get();
             ++FShared->Users;
             return FShared->Object.get();
         }
-    SharedFonts.push_back(std::make_unique<TShared>(lf, TUniqueFont(CreateFontIndirectA(&lf)), 1));
-    FShared = SharedFonts.back().get();
+    SharedFonts->push_back(std::make_unique<TShared>(lf, TUniqueFont(CreateFontIndirectA(&lf)), 1));
+    FShared = SharedFonts->back().get();
     return FShared->Object.get();
 }
 

@@ -77,7 +77,7 @@ public:
 
     std::function<void()> OnChange;
 
-    struct TShared; // a font object and the fonts that use it
+    struct TShared; // a font object, what it was made from, how many fonts use it
 
 private:
     void Changed();

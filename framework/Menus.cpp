@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Platform.h"
 #include "framework/Layout.h"
 
 namespace {
@@ -14,14 +15,14 @@ int TrackingDepth = 0;
 
 // Menus freed while a menu was shown; destroyed once it has closed, since
 // the platform's menu loop may still hold them.
-constinit std::vector<HMENU> DeferredMenus;
+constinit TLasting<std::vector<HMENU>> DeferredMenus;
 
 // Every item at the place its command names (command - 1; nullptr when the
 // command is free): the dispatch finds the item a command names.
-constinit std::vector<TMenuItem*> ItemsByCommand;
+constinit TLasting<std::vector<TMenuItem*>> ItemsByCommand;
 
 UINT NewCommand(TMenuItem* Item) {
-    std::vector<TMenuItem*>& items = ItemsByCommand;
+    std::vector<TMenuItem*>& items = *ItemsByCommand;
     auto free = std::find(items.begin(), items.end(), nullptr);
     if (free != items.end()) {
         *free = Item;
@@ -35,7 +36,7 @@ UINT NewCommand(TMenuItem* Item) {
 }
 
 TMenuItem* ItemOfCommand(UINT Command) {
-    const std::vector<TMenuItem*>& items = ItemsByCommand;
+    const std::vector<TMenuItem*>& items = *ItemsByCommand;
     return Command >= 1 && Command <= items.size() ? items[Command - 1] : nullptr;
 }
 
@@ -47,7 +48,7 @@ bool IsSeparator(const std::string& Caption) {
 
 void DestroyMenuAfterTracking(HMENU Menu) {
     if (TrackingDepth > 0)
-        DeferredMenus.push_back(Menu);
+        DeferredMenus->push_back(Menu);
     else
         DestroyMenu(Menu);
 }
@@ -62,7 +63,7 @@ TMenuItem::~TMenuItem() {
         Free(FItems.back()); // leaves this item as it goes
     if (FParent)
         FParent->Remove(this);
-    ItemsByCommand[FCommand - 1] = nullptr;
+    (*ItemsByCommand)[FCommand - 1] = nullptr;
 }
 
 void TMenuItem::SetCaption(const std::string& Value) {
@@ -165,7 +166,7 @@ void TMenuItem::ForgetShown() {
 }
 
 TMenuItem* TMenuItem::FindBySubMenu(HMENU Menu) {
-    for (TMenuItem* item : ItemsByCommand)
+    for (TMenuItem* item : *ItemsByCommand)
         if (item && item->FSubMenu == Menu)
             return item;
     return nullptr;
@@ -252,7 +253,7 @@ void TPopupMenu::Track(int X, int Y, HWND Owner) {
     TScopeExit closed([previous] {
         TrackedMenu = previous;
         if (--TrackingDepth == 0)
-            for (HMENU freed : std::exchange(DeferredMenus, {}))
+            for (HMENU freed : std::exchange(*DeferredMenus, {}))
                 DestroyMenu(freed);
     });
     // The menu may be freed before this returns: nothing here touches it after.
@@ -303,8 +304,10 @@ LRESULT CALLBACK PopupDispatchProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
     return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
+namespace {
 // Made for the first menu shown and kept, on the one thread that shows menus.
 HWND DispatchWindow = nullptr;
+} // namespace
 
 HWND PopupDispatchWindow() {
     if (DispatchWindow)
@@ -313,7 +316,9 @@ HWND PopupDispatchWindow() {
     wc.lpfnWndProc = PopupDispatchProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "TPopupDispatch";
-    if (!RegisterClassA(&wc))
+    // Registered once: a window that could not be made is tried again.
+    WNDCLASSA registered;
+    if (!GetClassInfoA(wc.hInstance, wc.lpszClassName, &registered) && !RegisterClassA(&wc))
         RaiseLastError({"Cannot register window class TPopupDispatch"});
     // A hidden top-level window: the platform's menus need a real owner.
     DispatchWindow = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "core/Exception.h"
@@ -131,25 +132,47 @@ struct TSlowTable {
     }
 };
 
+// What a thread asking for the table got: the table, and the number it read
+// in it at once.
+struct TSeenTable {
+    const TSlowTable* Table;
+    LONG Number;
+};
+
 DWORD WINAPI AskForSlowTable(LPVOID Seen) {
-    *static_cast<const TSlowTable**>(Seen) = &RuntimeTable<TSlowTable>();
+    const TSlowTable& table = RuntimeTable<TSlowTable>();
+    *static_cast<TSeenTable*>(Seen) = {&table, table.Number};
     return 0;
 }
 
-TEST(RuntimeEntries, ATableIsMadeOnceWhateverThreadsAskForItAtOnce) {
+TEST(RuntimeEntries, ATableIsMadeOnceAndWholeWhateverThreadsAskForItAtOnce) {
     constexpr int Threads = 4;
-    const TSlowTable* seen[Threads] = {};
+    static TSeenTable seen[Threads]; // outlives threads a failed wait leaves behind
     HANDLE threads[Threads];
     for (int i = 0; i < Threads; ++i)
-        ASSERT_TRUE(threads[i] = CreateThread(nullptr, 0, AskForSlowTable, &seen[i], 0, nullptr));
+        threads[i] = CreateThread(nullptr, 0, AskForSlowTable, &seen[i], 0, nullptr);
+    ASSERT_TRUE(std::all_of(threads, threads + Threads, [](HANDLE t) { return t; }));
     ASSERT_EQ(WaitForMultipleObjects(Threads, threads, TRUE, 10000), WAIT_OBJECT_0);
     for (int i = 0; i < Threads; ++i) {
         CloseHandle(threads[i]);
-        EXPECT_EQ(seen[i], seen[0]);
+        EXPECT_EQ(seen[i].Table, seen[0].Table);
+        EXPECT_EQ(seen[i].Number, 1) << "thread " << i;
     }
     EXPECT_EQ(SlowTablesMade, 1);
-    EXPECT_EQ(seen[0]->Number, 1);
-    EXPECT_EQ(&RuntimeTable<TSlowTable>(), seen[0]);
+    EXPECT_EQ(&RuntimeTable<TSlowTable>(), seen[0].Table);
+}
+
+TEST(RuntimeEntries, ASystemLibraryIsLookedForOnlyWhenItsFullPathFitsThePathLimit) {
+    char folder[MAX_PATH];
+    const size_t length = GetSystemDirectoryA(folder, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    // The folder, a separator and the name, in MAX_PATH - 1 characters and one more.
+    for (const size_t path : {size_t{MAX_PATH - 1}, size_t{MAX_PATH}}) {
+        const std::string name(path - length - 1, 'x');
+        SetLastError(12345);
+        EXPECT_EQ(LoadSystemLibrary(name.c_str()), nullptr);
+        EXPECT_EQ(GetLastError() != 12345, path < MAX_PATH) << path << " characters";
+    }
 }
 
 using TTestSetting = TSettingScope<struct TTestSettingTag, int>;
@@ -206,6 +229,20 @@ TEST(SettingScopes, FailuresGoToTheNewestHandlerAndNowhereInAScopeWithout) {
     fail("nowhere");
     EXPECT_EQ(outer, (std::vector<std::string>{"one", "three"}));
     EXPECT_EQ(inner, std::vector<std::string>{"two"});
+}
+
+TEST(DoubleBuffer, BuffersInTurnUseOneKeptPictureAndABufferWithinAnotherHasItsOwn) {
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    HDC kept;
+    {
+        TDoubleBuffer outer(screen.get(), RECT{0, 0, 30, 20});
+        kept = outer.DC();
+        TDoubleBuffer inner(screen.get(), RECT{0, 0, 10, 10});
+        EXPECT_TRUE(inner.Buffered());
+        EXPECT_NE(inner.DC(), kept);
+    }
+    TDoubleBuffer next(screen.get(), RECT{5, 5, 25, 15});
+    EXPECT_EQ(next.DC(), kept);
 }
 
 TEST(DoubleBuffer, CopiesItsPictureToTheTargetWhenItEndsAndDrawsDirectlyWhenItCannotBuffer) {

@@ -11,8 +11,13 @@
 #include "framework/Graphics.h"
 
 TEST(Fonts, FontsAlikeShareOneObjectThatGoesWithTheLastOfThem) {
+    // A look no other font of the program has, so only these three share it.
     auto a = std::make_unique<TFont>(), b = std::make_unique<TFont>(),
          c = std::make_unique<TFont>();
+    for (TFont* f : {a.get(), b.get(), c.get()}) {
+        f->SetName("Courier New");
+        f->SetHeight(-37);
+    }
     c->SetHeight(-20); // changed before its first use
     const HFONT shared = a->Handle();
     EXPECT_EQ(b->Handle(), shared);
@@ -22,7 +27,7 @@ TEST(Fonts, FontsAlikeShareOneObjectThatGoesWithTheLastOfThem) {
     const HFONT bold = b->Handle();
     EXPECT_NE(bold, shared);
     EXPECT_EQ(a->Handle(), shared) << "a change of one font leaves the others theirs";
-    c->SetHeight(-11);
+    c->SetHeight(-37);
     EXPECT_EQ(c->Handle(), shared) << "a font that comes to look alike shares again";
 
     a.reset();
