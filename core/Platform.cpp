@@ -77,6 +77,13 @@ HMODULE LoadSystemLibrary(const char* FileName) noexcept {
     return LoadLibraryA(path);
 }
 
+void RegisterWindowClass(const WNDCLASSA& Class) {
+    WNDCLASSA registered;
+    if (!GetClassInfoA(Class.hInstance, Class.lpszClassName, &registered) &&
+        !RegisterClassA(&Class))
+        RaiseLastError({"Cannot register window class ", Class.lpszClassName});
+}
+
 std::string ReadWholeFile(const std::string& Path) {
     TUniqueFile file(CreateFileA(Path.c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -92,6 +92,11 @@ private:
     };
 };
 
+// Registers Class unless its module already has a class of its name: each
+// class once, by its first window, and again after a window that could not
+// be made. Raises with the system's reason.
+void RegisterWindowClass(const WNDCLASSA& Class);
+
 // The whole file, or raises with the system's reason.
 std::string ReadWholeFile(const std::string& Path);
 // Replaces the file's contents with Bytes, or raises with the system's reason.

@@ -456,14 +456,11 @@ HWND TApplication::Handle() {
         return FHandle.get();
     HINSTANCE instance = GetModuleHandleA(nullptr);
     constexpr const char* ClassName = "TApplication";
-    if (WNDCLASSA wc{}; !GetClassInfoA(instance, ClassName, &wc)) {
-        wc = WNDCLASSA{};
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = instance;
-        wc.lpszClassName = ClassName;
-        if (!RegisterClassA(&wc))
-            RaiseLastError({"Cannot register window class ", ClassName});
-    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = ClassName;
+    RegisterWindowClass(wc);
     // No size and off the screen, so nothing of it shows and the display
     // has nothing to map for it: Wine maps a window without size on the
     // screen as one pixel, whose hiding and destruction then wait for a

@@ -140,8 +140,9 @@ constinit TLasting<std::vector<std::unique_ptr<TFont::TShared>>> SharedFonts;
 } // namespace
 
 void TFont::Release() const {
-    if (FShared && --std::exchange(FShared, nullptr)->Users == 0)
-        std::erase_if(*SharedFonts, [](const auto& f) { return f->Users == 0; });
+    TShared* shared = std::exchange(FShared, nullptr);
+    if (shared && --shared->Users == 0)
+        std::erase_if(*SharedFonts, [shared](const auto& f) { return f.get() == shared; });
 }
 
 HFONT TFont::Handle() const {

@@ -316,10 +316,7 @@ HWND PopupDispatchWindow() {
     wc.lpfnWndProc = PopupDispatchProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "TPopupDispatch";
-    // Registered once: a window that could not be made is tried again.
-    WNDCLASSA registered;
-    if (!GetClassInfoA(wc.hInstance, wc.lpszClassName, &registered) && !RegisterClassA(&wc))
-        RaiseLastError({"Cannot register window class TPopupDispatch"});
+    RegisterWindowClass(wc);
     // A hidden top-level window: the platform's menus need a real owner.
     DispatchWindow = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                      nullptr, wc.hInstance, nullptr);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/Platform.h"
 #include "framework/Layout.h"
 
 namespace {
@@ -89,17 +90,13 @@ void TWinControl::CreateWnd() {
     TCreateParams params;
     CreateParams(params);
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    // Each class is registered once, by the first window of it.
-    if (WNDCLASSA wc{}; !GetClassInfoA(instance, params.WinClassName.c_str(), &wc)) {
-        wc = WNDCLASSA{};
-        wc.style = params.ClassStyle;
-        wc.lpfnWndProc = ControlWndProc;
-        wc.hInstance = instance;
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = params.WinClassName.c_str();
-        if (!RegisterClassA(&wc))
-            RaiseLastError({"Cannot register window class ", params.WinClassName});
-    }
+    WNDCLASSA wc{};
+    wc.style = params.ClassStyle;
+    wc.lpfnWndProc = ControlWndProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = params.WinClassName.c_str();
+    RegisterWindowClass(wc);
     if (!CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
                          params.Style, params.X, params.Y, params.Width, params.Height,
                          params.WndParent, nullptr, instance, this))
