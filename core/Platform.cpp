@@ -84,12 +84,15 @@ void RegisterWindowClass(const WNDCLASSA& Class) {
         RaiseLastError({"Cannot register window class ", Class.lpszClassName});
 }
 
-std::string ReadWholeFile(const std::string& Path) {
-    TUniqueFile file(CreateFileA(Path.c_str(), GENERIC_READ,
+namespace {
+
+// Shown names the file in messages.
+std::string ReadFileBytes(const std::wstring& Path, std::string_view Shown) {
+    TUniqueFile file(CreateFileW(Path.c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, 0, nullptr));
     if (!file)
-        RaiseLastError({"cannot read ", Path});
+        RaiseLastError({"cannot read ", Shown});
     std::string bytes;
     char buffer[65536];
     DWORD n;
@@ -98,14 +101,32 @@ std::string ReadWholeFile(const std::string& Path) {
     return bytes;
 }
 
-void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
+void WriteFileBytes(const std::wstring& Path, std::string_view Shown, const std::string& Bytes) {
     TUniqueFile file(
-        CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;
     if (!file ||
         !WriteFile(file.get(), Bytes.data(), static_cast<DWORD>(Bytes.size()), &written, nullptr) ||
         written != Bytes.size())
-        RaiseLastError({"cannot write ", Path});
+        RaiseLastError({"cannot write ", Shown});
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& Path) {
+    return ReadFileBytes(ToWide(Path), Path);
+}
+
+std::string ReadWholeFile(const std::wstring& Path) {
+    return ReadFileBytes(Path, ToAnsi(Path, CP_UTF8));
+}
+
+void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
+    WriteFileBytes(ToWide(Path), Path, Bytes);
+}
+
+void WriteWholeFile(const std::wstring& Path, const std::string& Bytes) {
+    WriteFileBytes(Path, ToAnsi(Path, CP_UTF8), Bytes);
 }
 
 namespace {

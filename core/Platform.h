@@ -97,10 +97,14 @@ private:
 // be made. Raises with the system's reason.
 void RegisterWindowClass(const WNDCLASSA& Class);
 
-// The whole file, or raises with the system's reason.
+// The whole file, or raises with the system's reason. A Path in the system's
+// code page is named as given; one in wide characters (a name in any script)
+// is named in UTF-8.
 std::string ReadWholeFile(const std::string& Path);
+std::string ReadWholeFile(const std::wstring& Path);
 // Replaces the file's contents with Bytes, or raises with the system's reason.
 void WriteWholeFile(const std::string& Path, const std::string& Bytes);
+void WriteWholeFile(const std::wstring& Path, const std::string& Bytes);
 
 // The system's text for an error code, at most 255 characters, without the
 // trailing line break, blanks and full stop; empty when there is none.

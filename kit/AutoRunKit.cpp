@@ -4,18 +4,19 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/Platform.h"
 #include "framework/Forms.h"
+#include "kit/Console.h"
 #include "kit/LauncherBrand.h"
 #include "kit/MediumCheck.h"
 #include "kit/MediumWindow.h"
 #include "kit/OutputFile.h"
 #include "kit/PngFile.h"
+#include "kit/Utf8.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ const char* const Usage =
     "  AutoRunKit preview MEDIUM [--lang ll ...] [--out DIR] [--hot] [--focused]\n"
     "  AutoRunKit brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG] [--icon ICO]\n"
     "                   [--version a.b.c.d] [--product TEXT] [--company TEXT]\n"
-    "                   [--copyright TEXT]\n";
+    "                   [--copyright TEXT]\n"
+    "  AutoRunKit --help";
 
 // Exit statuses: check's findings, and failures of every command.
 constexpr int ExitClean = 0, ExitWarnings = 1, ExitErrors = 2;
@@ -79,7 +81,7 @@ int Check(const std::vector<std::string>& Args) {
     TMediumFolder medium(Args[2]);
     int status = ExitClean;
     for (const TFinding& f : CheckMedium(medium)) {
-        std::printf("%s\n", FormatFinding(f).c_str());
+        WriteLine(TStream::Out, FormatFinding(f));
         status = std::max(status, f.Error ? ExitErrors : ExitWarnings);
     }
     return status;
@@ -110,7 +112,7 @@ int Preview(const std::vector<std::string>& Args) {
     // Before the folder is made: a launcher that cannot be read leaves none.
     TLauncherResources resources(medium.LauncherFile());
     std::string out = options.count("--out") ? Single(options, "--out") : ".";
-    if (!CreateDirectoryA(out.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!CreateDirectoryW(Wide(out).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         RaiseLastError({"cannot make the folder ", out});
     if (!FolderExists(out))
         throw Exception(out + " is not a folder");
@@ -121,7 +123,7 @@ int Preview(const std::vector<std::string>& Args) {
         TOutputFile file(path);
         WritePng(file.TempPath(), Picture);
         file.Commit();
-        std::printf("%s\n", path.c_str());
+        WriteLine(TStream::Out, path);
     };
 
     for (const auto* f : files) {
@@ -161,15 +163,23 @@ int Brand(const std::vector<std::string>& Args) {
     std::vector<std::string> warnings;
     const std::string account = BrandLauncher(brand, warnings);
     for (const std::string& w : warnings)
-        std::fprintf(stderr, "AutoRunKit: warning: %s\n", w.c_str());
-    std::printf("%s\n", account.c_str());
+        WriteLine(TStream::Err, "AutoRunKit: warning: " + w);
+    WriteLine(TStream::Out, account);
     return ExitClean;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv, argv + argc);
+// The command line in wide characters, so that every argument keeps every
+// character whatever the system's code page.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(Utf8(argv[i]));
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        WriteLine(TStream::Out, Usage);
+        return ExitClean;
+    }
     RegisterLayoutClasses();
     TApplication application;
     application.SetTitle("AutoRunKit");
@@ -186,9 +196,9 @@ int main(int argc, char** argv) {
             return Brand(args);
         throw TUsageError("unknown command " + args[1]);
     } catch (const TUsageError& e) {
-        std::fprintf(stderr, "AutoRunKit: %s\n%s", e.what(), Usage);
+        WriteLine(TStream::Err, std::string("AutoRunKit: ") + e.what() + "\n" + Usage);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "AutoRunKit: error: %s\n", e.what());
+        WriteLine(TStream::Err, std::string("AutoRunKit: error: ") + e.what());
     }
     return ExitErrors;
 }

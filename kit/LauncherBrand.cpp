@@ -12,6 +12,7 @@
 #include "kit/Medium.h"
 #include "kit/MediumWindow.h"
 #include "kit/OutputFile.h"
+#include "kit/Utf8.h"
 #include "kit/VersionResource.h"
 
 namespace {
@@ -102,7 +103,7 @@ public:
     explicit TLauncherFile(const std::string& Path) : FPath(Path) {
         if (!FileExists(Path))
             throw Exception(Path + ": no such file");
-        std::string bytes = ReadWholeFile(Path);
+        std::string bytes = ReadWholeFile(Wide(Path));
         DWORD pe = Get<DWORD>(bytes, 0x3C);
         if (bytes.compare(0, 2, "MZ") != 0 || pe + 26 > bytes.size() ||
             bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0 ||
@@ -118,7 +119,7 @@ public:
         if (FCertificate.Size && (FCertificate.Offset > bytes.size() ||
                                   FCertificate.Size != bytes.size() - FCertificate.Offset))
             throw Exception(Path + " is damaged: its certificate table does not end the file");
-        FModule.reset(LoadLibraryExA(Path.c_str(), nullptr,
+        FModule.reset(LoadLibraryExW(Wide(Path).c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
         if (!FModule || !FindResourceA(FModule.get(), "TFRMAUTORUN", RT_RCDATA) ||
             !FindResourceA(FModule.get(), "BACKGROUND", RT_BITMAP) ||
@@ -217,8 +218,8 @@ TPictureData ReadBitmap(const std::string& Path, const std::string& bytes,
     const DWORD offset = Get<DWORD>(bytes, 10);
     if (palette > 256 || 14 + header > bytes.size() || offset + image > bytes.size())
         throw Exception(Path + " is cut short or damaged");
-    TUniqueBitmap check(static_cast<HBITMAP>(LoadImageA(nullptr, Path.c_str(), IMAGE_BITMAP, 0, 0,
-                                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    TUniqueBitmap check(static_cast<HBITMAP>(LoadImageW(
+        nullptr, Wide(Path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!check)
         throw Exception(Path + " cannot be read as a picture");
     TPictureData picture{{width, rows}, {bytes.begin() + 14, bytes.begin() + 14 + header}};
@@ -267,7 +268,7 @@ TPictureData DecodedPicture(const std::string& Path, const std::string& Bytes,
 // Windows bitmap, a PNG or a JPEG picture, told apart by their contents.
 TPictureData ReadPicture(const std::string& Path, const TLauncherFile& Launcher,
                          std::vector<std::string>& Warnings) {
-    const std::string bytes = ReadWholeFile(Path);
+    const std::string bytes = ReadWholeFile(Wide(Path));
     if (bytes.compare(0, 2, "BM") == 0)
         return ReadBitmap(Path, bytes, Launcher);
     if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0 || bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
@@ -284,7 +285,7 @@ struct TIconImage {
 
 // An icon file with every size the launcher needs, each image readable.
 std::vector<TIconImage> ReadIcon(const std::string& Path) {
-    const std::string bytes = ReadWholeFile(Path);
+    const std::string bytes = ReadWholeFile(Wide(Path));
     const WORD count = Get<WORD>(bytes, 4);
     if (bytes.size() < 6 || Get<WORD>(bytes, 0) != 0 || Get<WORD>(bytes, 2) != 1 || count == 0 ||
         6 + 16u * count > bytes.size())
@@ -321,7 +322,7 @@ std::vector<TIconImage> ReadIcon(const std::string& Path) {
 TVersionResource NewVersion(const TBrandOptions& Options, const TLauncherFile& Launcher) {
     TVersionResource resource;
     TVESKVersionInfo info(nullptr, false);
-    info.SetFileName(Launcher.Path());
+    info.SetFileName(Wide(Launcher.Path()));
     if (info.InfoExists()) {
         resource.Fixed.FileVersionMS = info.FileVersionMS();
         resource.Fixed.FileVersionLS = info.FileVersionLS();
@@ -337,7 +338,9 @@ TVersionResource NewVersion(const TBrandOptions& Options, const TLauncherFile& L
             resource.CodePage = static_cast<WORD>(info.CharSet());
         }
         for (const char* name : VersionNames)
-            if (std::string v = info.GetValue(name); !v.empty())
+            if (std::string v =
+                    ReadVersionString(Launcher.Path(), resource.Language, resource.CodePage, name);
+                !v.empty())
                 resource.SetString(name, v);
     } else {
         resource.Fixed.FileOS = VOS_NT_WINDOWS32;
@@ -419,9 +422,9 @@ void Verify(const std::string& Path, const TBrandOptions& Options, const TVersio
         throw Exception("the branded launcher does not read its new icon back");
     if (Version) {
         TVESKVersionInfo info(nullptr, false);
-        info.SetFileName(Path);
+        info.SetFileName(Wide(Path));
         for (const auto& [name, value] : Version->Strings)
-            if (info.GetValue(name) != value)
+            if (ReadVersionString(Path, Version->Language, Version->CodePage, name) != value)
                 throw Exception("the branded launcher does not read its new " + name + " back");
         if (!Options.Version.empty() && info.VersionString() != Options.Version) {
             // A version written as 01.2.3.4 reads back without the leading zero.
@@ -452,20 +455,21 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         version = NewVersion(Options, *launcher);
 
     TOutputFile out(Options.Out);
-    if (!CopyFileA(Options.Launcher.c_str(), out.TempPath().c_str(), FALSE))
+    const std::wstring temp = Wide(out.TempPath());
+    if (!CopyFileW(Wide(Options.Launcher).c_str(), temp.c_str(), FALSE))
         RaiseLastError({"cannot copy ", Options.Launcher});
     // A launcher taken from a disc is read-only; its copy must not be.
-    SetFileAttributesA(out.TempPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     // A signature covers the whole file as it was: the changed copy drops it,
     // security directory and certificate table, to be signed again.
     if (launcher->Signed()) {
-        std::string bytes = ReadWholeFile(out.TempPath());
+        std::string bytes = ReadWholeFile(temp);
         bytes.resize(launcher->CertificateOffset());
         Put<ULONGLONG>(bytes, Get<DWORD>(bytes, 0x3C) + SecurityEntry, 0);
-        WriteWholeFile(out.TempPath(), bytes);
+        WriteWholeFile(temp, bytes);
     }
     {
-        TUniqueUpdate update(BeginUpdateResourceA(out.TempPath().c_str(), FALSE));
+        TUniqueUpdate update(BeginUpdateResourceW(temp.c_str(), FALSE));
         if (!update)
             RaiseLastError({"cannot change the copy's resources"});
         const HMODULE module = launcher->Module();
@@ -483,9 +487,9 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
             RaiseLastError({"cannot write the copy's resources"});
     }
     {
-        std::string bytes = ReadWholeFile(out.TempPath());
+        std::string bytes = ReadWholeFile(temp);
         Put<DWORD>(bytes, Get<DWORD>(bytes, 0x3C) + ChecksumField, ProgramChecksum(bytes));
-        WriteWholeFile(out.TempPath(), bytes);
+        WriteWholeFile(temp, bytes);
     }
     Verify(out.TempPath(), Options, version ? &*version : nullptr, picture);
     // The launcher's file stays mapped while it is loaded: let it go before

@@ -9,6 +9,7 @@
 #include "core/Handles.h"
 #include "core/Platform.h"
 #include "framework/IniFiles.h"
+#include "kit/Utf8.h"
 #include "launcher/ConfigSchema.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::string PlatformCode(const std::string& Code) {
 }
 
 bool IsKnownLocale(const std::string& Code) {
-    return IsValidLocaleName(ToWide(Code).c_str()) != FALSE;
+    return IsValidLocaleName(Wide(Code).c_str()) != FALSE;
 }
 
 int LanguageRank(const std::string& Code) {
@@ -60,15 +61,13 @@ int LanguageRank(const std::string& Code) {
     return it == end ? 99 : static_cast<int>(it - std::begin(StockLanguages));
 }
 
-// A file's attributes. The A functions refuse a path past the platform's
-// limit, which a target at that limit makes below a medium that is not a
-// drive's root folder: such a path is asked for in its long form.
+// A file's attributes. A path past the platform's limit, which a target at
+// that limit makes below a medium that is not a drive's root folder, is asked
+// for in its long form.
 DWORD Attributes(const std::string& Path) {
-    if (Path.size() < MAX_PATH)
-        return GetFileAttributesA(Path.c_str());
-    std::wstring wide(Path.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, Path.data(), static_cast<int>(Path.size()),
-                                    wide.data(), static_cast<int>(wide.size())));
+    const std::wstring wide = Wide(Path);
+    if (wide.size() < MAX_PATH)
+        return GetFileAttributesW(wide.c_str());
     std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
     full.resize(
         GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
@@ -108,14 +107,14 @@ std::string SuggestedLanguageCode(const std::string& Code) {
     std::replace(dashed.begin(), dashed.end(), '_', '-');
     if (const std::string code = PlatformCode(dashed); !code.empty() && IsKnownLocale(code))
         return code;
-    TNamedLanguage named{ToWide(Code), {}};
+    TNamedLanguage named{Wide(Code), {}};
     EnumSystemLocalesEx(MatchLanguageName, LOCALE_WINDOWS, reinterpret_cast<LPARAM>(&named),
                         nullptr);
-    return ToAnsi(named.Code);
+    return Utf8(named.Code);
 }
 
 std::string LanguageName(const std::string& Code) {
-    return ToAnsi(LocaleText(ToWide(Code), LOCALE_SENGLISHLANGUAGENAME));
+    return Utf8(LocaleText(Wide(Code), LOCALE_SENGLISHLANGUAGENAME));
 }
 
 bool FileExists(const std::string& Path) {
@@ -138,11 +137,11 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
     if (!FolderExists(Path("")))
         RaiseLastError({"cannot read the folder ", FFolder});
 
-    WIN32_FIND_DATAA fd;
-    TUniqueFind find(FindFirstFileA(Path("Autorun\\Autorun_*.ini").c_str(), &fd));
+    WIN32_FIND_DATAW fd;
+    TUniqueFind find(FindFirstFileW(Wide(Path("Autorun\\Autorun_*.ini")).c_str(), &fd));
     if (find) {
         do {
-            std::string name = fd.cFileName;
+            std::string name = Utf8(fd.cFileName);
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < 12 ||
                 Lower(name.substr(name.size() - 4)) != ".ini")
                 continue;
@@ -151,7 +150,7 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
             const bool read = !code.empty() && IsKnownLocale(code);
             FLanguageFiles.push_back({read ? code : written, "Autorun\\" + name, read,
                                       read ? LanguageCodePage(code) : 0});
-        } while (FindNextFileA(find.get(), &fd));
+        } while (FindNextFileW(find.get(), &fd));
     }
     std::sort(FLanguageFiles.begin(), FLanguageFiles.end(), [](auto& a, auto& b) {
         return std::make_pair(LanguageRank(a.Code), a.Code) <
@@ -188,7 +187,9 @@ std::string TMediumFolder::LauncherPath(const TLanguageFile& File) const {
 }
 
 std::string TMediumFolder::LauncherFile() const {
-    std::string open = TIniFile(Path("autorun.inf")).ReadText("autorun", "open", "");
+    // Windows reads autorun.inf in the system's code page.
+    const std::string open = Utf8FromCodePage(
+        TIniFile(Wide(Path("autorun.inf"))).ReadText("autorun", "open", ""), CP_ACP);
     if (!open.empty() && FileExists(Path(open)))
         return Path(open);
     return FileExists(Path("AutoRun.exe")) ? Path("AutoRun.exe") : std::string();

@@ -1,6 +1,7 @@
 #pragma once
 // An installation medium as the kit sees it: a folder with the launcher, its
-// configuration files Autorun\Autorun_<ll>.ini and autorun.inf.
+// configuration files Autorun\Autorun_<ll>.ini and autorun.inf. Paths and
+// names are UTF-8, as everywhere in the kit.
 
 #include <string>
 #include <vector>
@@ -57,5 +58,6 @@ std::string SuggestedLanguageCode(const std::string& Code);
 // The language's name in English, from the system's locale data ("Russian").
 std::string LanguageName(const std::string& Code);
 
+// Path, in UTF-8, names an existing file (not a folder), or an existing folder.
 bool FileExists(const std::string& Path);
 bool FolderExists(const std::string& Path);

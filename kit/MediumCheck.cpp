@@ -12,6 +12,7 @@
 #include "framework/IniFiles.h"
 #include "kit/IniText.h"
 #include "kit/MediumWindow.h"
+#include "kit/Utf8.h"
 #include "launcher/ConfigSchema.h"
 #include "support/VESKStringManips.h"
 
@@ -133,6 +134,11 @@ private:
     void Add(const TFile& F, int Line, bool Error, const std::string& Text) {
         Add(F.Display, Line, Error, Text);
     }
+    // A text of the file (a value, a name), in the file's code page, as the
+    // findings show it.
+    static std::string Shown(const TFile& F, const std::string& Text) {
+        return Utf8FromCodePage(Text, F.Language.CodePage);
+    }
 
     // The keys the launcher reads in Section; none for a section it never reads.
     TKeys KnownKeys(const std::string& Section) const;
@@ -179,7 +185,7 @@ std::vector<TFinding> TChecker::Run() {
             FButtons.push_back(b->Name());
     }
     if (const auto* en = FMedium.LanguageFile(Schema::FallbackLanguage))
-        FEnglish = std::make_unique<TIniFile>(FMedium.Path(en->Relative), en->CodePage);
+        FEnglish = std::make_unique<TIniFile>(Wide(FMedium.Path(en->Relative)), en->CodePage);
     else
         Add(FMedium.Display("Autorun\\Autorun_en.ini"), 0, true,
             "missing: the launcher falls back to it for every language without a file of its "
@@ -221,7 +227,7 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
     const std::string display = FMedium.Display(Language.Relative);
     std::string bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(Wide(path));
     } catch (const Exception& e) {
         Add(display, 0, true, e.Message());
         return;
@@ -235,7 +241,7 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
                                    : "; did you mean Autorun_" + suggested + ".ini?"));
         return;
     }
-    TFile f{Language, display, bytes, TIniText(bytes), TIniFile(path, Language.CodePage)};
+    TFile f{Language, display, bytes, TIniText(bytes), TIniFile(Wide(path), Language.CodePage)};
     if (!CheckEncoding(f))
         return;
     CheckNames(f);
@@ -322,7 +328,7 @@ void TChecker::CheckNames(const TFile& F) {
         const bool package = SameText(section, PackageSection);
         if (keys.empty() && !package) {
             Add(F, line, false,
-                "unknown section [" + section + "]: the launcher never reads it" +
+                "unknown section [" + Shown(F, section) + "]: the launcher never reads it" +
                     Suggestion(section, sections, "[", "]"));
             continue;
         }
@@ -343,8 +349,8 @@ void TChecker::CheckNames(const TFile& F) {
                             [&](const std::string& n) { return SameText(n, key); }))
                 continue;
             Add(F, F.Text.LineOf(section, key), false,
-                "unknown key " + key + " in [" + section + "]: the launcher never reads it" +
-                    Suggestion(key, names));
+                "unknown key " + Shown(F, key) + " in [" + Shown(F, section) +
+                    "]: the launcher never reads it" + Suggestion(key, names));
         }
     }
 }
@@ -358,8 +364,9 @@ void TChecker::CheckDuplicates(const TFile& F) {
             if (!SameText(earlier.Section, l.Section) || earlier.Key.empty() != l.Key.empty() ||
                 !SameText(earlier.Key, l.Key))
                 continue;
-            std::string what =
-                l.Key.empty() ? "[" + l.Section + "]" : l.Key + " in [" + l.Section + "]";
+            const std::string what = l.Key.empty()
+                                         ? "[" + Shown(F, l.Section) + "]"
+                                         : Shown(F, l.Key) + " in [" + Shown(F, l.Section) + "]";
             Add(F, l.Number, false,
                 what + " again (first on line " + std::to_string(earlier.Number) +
                     "): the launcher reads only one of them");
@@ -424,7 +431,8 @@ void TChecker::CheckFlag(const TFile& F, const std::string& Section, const std::
     }
     bool digits = value.find_first_not_of("+-0123456789") == std::string::npos;
     Add(F, line, true,
-        Key + "=" + value + (digits ? " is past the 32-bit range" : " is not a whole number") +
+        Key + "=" + Shown(F, value) +
+            (digits ? " is past the 32-bit range" : " is not a whole number") +
             ": the launcher reads it as 0, so " + effect + "; write " + Key + "=1 (or " + Key +
             "=0)");
 }
@@ -432,12 +440,18 @@ void TChecker::CheckFlag(const TFile& F, const std::string& Section, const std::
 void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std::string& Key,
                            const std::string& Value) {
     const int line = F.Text.LineOf(Section, Key);
-    const std::string what = Key + "=" + Value;
+    // The launcher converts a target from its file's code page where it
+    // meets the wide path: so is it looked for here.
+    const std::string target = Shown(F, Value);
+    const std::string what = Key + "=" + target;
     if (TStringManips::StartsWith(Value, "http://"))
         return;
     auto notWeb = [&](const std::string& Advice) {
+        size_t cut = std::min<size_t>(60, what.size());
+        while (cut < what.size() && (what[cut] & 0xC0) == 0x80) // inside a character
+            --cut;
         Add(F, line, true,
-            what.substr(0, 60) + (what.size() > 60 ? "..." : "") +
+            what.substr(0, cut) + (cut < what.size() ? "..." : "") +
                 " is no web address to the launcher, which opens only values beginning with "
                 "http:// (in small letters) as such and looks for a file of this name on the "
                 "medium; " +
@@ -460,23 +474,24 @@ void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std
                    "PATH, so it is never found; give the path below the medium's root folder");
         return;
     }
-    if (DriveRootLength + Value.size() > PathLimit) {
+    const size_t length = Wide(target).size();
+    if (DriveRootLength + length > PathLimit) {
         Add(F, line, true,
-            Key + " names a target of " + std::to_string(Value.size()) +
+            Key + " names a target of " + std::to_string(length) +
                 " characters: with the launcher's folder in front it passes the platform's "
                 "limit of " +
                 std::to_string(PathLimit) + " even from a drive's root folder");
         return;
     }
-    if (FileExists(FMedium.Path(Value)) || FolderExists(FMedium.Path(Value)))
+    if (FileExists(FMedium.Path(target)) || FolderExists(FMedium.Path(target)))
         return;
-    for (size_t blank = Value.find(' '); blank != std::string::npos;
-         blank = Value.find(' ', blank + 1))
-        if (FileExists(FMedium.Path(Value.substr(0, blank))) || Value.find(" /") == blank ||
-            Value.find(" -") == blank) {
+    for (size_t blank = target.find(' '); blank != std::string::npos;
+         blank = target.find(' ', blank + 1))
+        if (FileExists(FMedium.Path(target.substr(0, blank))) || target.find(" /") == blank ||
+            target.find(" -") == blank) {
             Add(F, line, true,
                 what + " has arguments: the launcher passes none and looks for a file named '" +
-                    Value + "'; start a file that needs no arguments");
+                    target + "'; start a file that needs no arguments");
             return;
         }
     Add(F, line, true, what + ": no such file on the medium");
@@ -490,7 +505,8 @@ void TChecker::CheckPackages(const TFile& F) {
             F.Ini.ReadText(PackageSection, key, "").empty())
             continue;
         Add(F, F.Text.LineOf(PackageSection, key), true,
-            key + " is never read: the launcher stops at the first missing or empty number, PATH" +
+            Shown(F, key) +
+                " is never read: the launcher stops at the first missing or empty number, PATH" +
                 std::to_string(listed.size() + 1));
     }
     TStringList started;
@@ -500,7 +516,7 @@ void TChecker::CheckPackages(const TFile& F) {
         if (started.IndexOf(listed[i]) < 0) {
             std::string key = Schema::PackageKey + std::to_string(i + 1);
             Add(F, F.Text.LineOf(PackageSection, key), false,
-                key + "=" + listed[i] +
+                key + "=" + Shown(F, listed[i]) +
                     " is a web package no button starts with the same PATH: it is never tracked");
         }
 }
@@ -534,7 +550,7 @@ void TChecker::CheckExitCloses(const TFile& F, const std::string& Section) {
     const std::string effect = ": its button does not close the window; ";
     if (close)
         Add(F, F.Text.LineOf(Section, key), true,
-            "CLOSE=" + *close + " in [" + Section + "]" + effect + "write CLOSE=1");
+            "CLOSE=" + Shown(F, *close) + " in [" + Section + "]" + effect + "write CLOSE=1");
     else
         Add(F, F.Text.LineOf(Section), true,
             "[" + Section + "] has no CLOSE=1" + effect + "add CLOSE=1");
@@ -609,21 +625,25 @@ void TChecker::CheckAutorunInf() {
             "missing: Windows does not offer to start the launcher when the medium is inserted");
         return;
     }
-    TIniText text(ReadWholeFile(path));
+    TIniText text(ReadWholeFile(Wide(path)));
     if (text.Encoding() == TTextEncoding::Binary) {
         Add(display, text.FirstAffectedLine(), true, "not a text file");
         return;
     }
-    TIniFile ini(path);
+    // Windows reads autorun.inf in the system's code page.
+    const TIniFile ini(Wide(path));
+    auto read = [&](const std::string& Key) {
+        return Utf8FromCodePage(ini.ReadText("autorun", Key, ""), CP_ACP);
+    };
     if (ini.ReadSection("autorun").empty()) {
         Add(display, 0, true, "no [autorun] section: Windows finds nothing to start or show");
         return;
     }
     std::string key = "open";
-    std::string open = ini.ReadText("autorun", key, "");
+    std::string open = read(key);
     if (open.empty()) {
         key = "shellexecute";
-        open = ini.ReadText("autorun", key, "");
+        open = read(key);
     }
     if (open.empty()) {
         Add(display, text.LineOf("autorun"), true, "no open= line naming the launcher");
@@ -634,10 +654,10 @@ void TChecker::CheckAutorunInf() {
         const int line = text.LineOf("autorun", key);
         if (!FileExists(FMedium.Path(program)))
             Add(display, line, true, key + "=" + open + ": no such launcher on the medium");
-        else if (ReadWholeFile(FMedium.Path(program)).compare(0, 2, "MZ") != 0)
+        else if (ReadWholeFile(Wide(FMedium.Path(program))).compare(0, 2, "MZ") != 0)
             Add(display, line, true, key + "=" + open + " is not a program");
     }
-    std::string icon = ini.ReadText("autorun", "icon", "");
+    const std::string icon = read("icon");
     if (icon.empty()) {
         Add(display, text.LineOf("autorun"), false,
             "no icon= line: the medium shows no icon of its own");

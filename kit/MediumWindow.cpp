@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "framework/Layout.h"
+#include "kit/Utf8.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ namespace {
 HMODULE LoadResourceFile(const std::string& LauncherFile) {
     if (LauncherFile.empty())
         return nullptr;
-    HMODULE module = LoadLibraryExA(LauncherFile.c_str(), nullptr,
+    HMODULE module = LoadLibraryExW(Wide(LauncherFile).c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module)
         RaiseLastError({LauncherFile, " cannot be read as a program file"});
@@ -20,7 +21,7 @@ HMODULE LoadResourceFile(const std::string& LauncherFile) {
 
 TLauncherResources::TLauncherResources(const std::string& LauncherFile)
     : FModule(LoadResourceFile(LauncherFile)), FResources(FModule.get()),
-      FVersionFile(LauncherFile.empty() ? ExecutablePath() : ToWide(LauncherFile)) {}
+      FVersionFile(LauncherFile.empty() ? ExecutablePath() : Wide(LauncherFile)) {}
 
 TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile)
     : FRecording([this](std::exception_ptr Failure) {
@@ -33,7 +34,7 @@ TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::str
           }
       }) {
     try {
-        Application->CreateForm(FForm, ToWide(ConfigFile), Resources.VersionFile());
+        Application->CreateForm(FForm, Wide(ConfigFile), Resources.VersionFile());
         ThrowFailures();
     } catch (...) {
         Release();

@@ -1,7 +1,7 @@
 #pragma once
 // A file written beside its final place under a temporary name and moved
 // there only when complete: a failure leaves neither a half-written file nor
-// a changed old one.
+// a changed old one. Paths are UTF-8.
 
 #include <string>
 

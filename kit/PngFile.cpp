@@ -9,6 +9,7 @@
 #include "core/Exception.h"
 #include "core/Platform.h"
 #include "kit/MediumWindow.h"
+#include "kit/Utf8.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ void WritePng(const std::string& Path, const TPixels& Picture) {
           Path, "imaging component");
     TComRef<IWICStream> stream;
     Check(factory->CreateStream(stream.put()), Path, "stream");
-    std::wstring widePath(Path.size(), L'\0');
-    widePath.resize(MultiByteToWideChar(CP_ACP, 0, Path.data(), static_cast<int>(Path.size()),
-                                        widePath.data(), static_cast<int>(widePath.size())));
-    Check(stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE), Path, "open");
+    Check(stream->InitializeFromFilename(Wide(Path).c_str(), GENERIC_WRITE), Path, "open");
     TComRef<IWICBitmapEncoder> encoder;
     Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put()), Path, "encoder");
     Check(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), Path, "encoder");

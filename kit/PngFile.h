@@ -5,5 +5,5 @@
 
 struct TPixels;
 
-// Writes Picture to Path, or raises with the reason.
+// Writes Picture to Path (UTF-8), or raises with the reason.
 void WritePng(const std::string& Path, const TPixels& Picture);

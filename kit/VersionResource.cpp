@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 
 #include "core/Exception.h"
+#include "kit/Utf8.h"
 
 namespace {
 
@@ -13,17 +15,13 @@ void Put16(std::vector<BYTE>& B, WORD V) {
 }
 
 void PutWide(std::vector<BYTE>& B, const std::string& Text) {
-    std::wstring wide(Text.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()),
-                                    wide.data(), static_cast<int>(wide.size())));
-    for (wchar_t c : wide)
+    for (wchar_t c : Wide(Text))
         Put16(B, static_cast<WORD>(c));
     Put16(B, 0);
 }
 
 size_t WideLength(const std::string& Text) {
-    return MultiByteToWideChar(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0) +
-           1;
+    return Wide(Text).size() + 1;
 }
 
 void Align(std::vector<BYTE>& B) {
@@ -90,6 +88,26 @@ std::vector<BYTE> TVersionResource::Bytes() const {
     EndBlock(b, varInfo);
     EndBlock(b, root);
     return b;
+}
+
+std::string ReadVersionString(const std::string& File, WORD Language, WORD CodePage,
+                              const std::string& Name) {
+    const std::wstring file = Wide(File);
+    DWORD ignored = 0;
+    std::vector<BYTE> block(GetFileVersionInfoSizeW(file.c_str(), &ignored));
+    if (block.empty() ||
+        !GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(block.size()), block.data()))
+        return {};
+    wchar_t key[64];
+    std::swprintf(key, std::size(key), L"\\StringFileInfo\\%04X%04X\\%ls", Language, CodePage,
+                  Wide(Name).c_str());
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), key, &value, &length) || !value || length == 0)
+        return {};
+    // The length counts characters, with the closing zero when there is one.
+    const std::wstring_view text(static_cast<const wchar_t*>(value), length);
+    return Utf8(text.substr(0, text.find(L'\0')));
 }
 
 std::pair<DWORD, DWORD> ParseVersion(const std::string& Text) {

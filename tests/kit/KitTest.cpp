@@ -18,6 +18,7 @@
 #include "kit/Medium.h"
 #include "kit/MediumCheck.h"
 #include "kit/MediumWindow.h"
+#include "kit/Utf8.h"
 #include "kit/VersionResource.h"
 #include "launcher/ConfigSchema.h"
 #include "support/VESKVersionInfo.h"
@@ -30,13 +31,8 @@ struct TRun {
     std::string Out, Err;
 };
 
-std::string WithoutReturns(std::string S) {
-    S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
-    return S;
-}
-
-// Runs the kit with Args in Folder; its output goes through files, so a full
-// pipe can never hold it up.
+// Runs the kit with Args (UTF-8) in Folder; its output goes through files, so
+// a full pipe can never hold it up.
 TRun RunKit(const std::string& Args, const std::string& Folder) {
     TempFolder io;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -45,16 +41,15 @@ TRun RunKit(const std::string& Args, const std::string& Folder) {
                            CREATE_ALWAYS, 0, nullptr);
     };
     HANDLE out = open("out"), err = open("err");
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = out;
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
-    std::string cmd = WindowsPath(KIT_EXE);
-    cmd = '"' + cmd + "\" " + Args;
-    BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  Folder.c_str(), &si, &pi);
+    std::wstring cmd = L'"' + Wide(WindowsPath(KIT_EXE)) + L"\" " + Wide(Args);
+    BOOL started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  Wide(Folder).c_str(), &si, &pi);
     CloseHandle(out);
     CloseHandle(err);
     if (!started)
@@ -64,13 +59,21 @@ TRun RunKit(const std::string& Args, const std::string& Folder) {
     GetExitCodeProcess(pi.hProcess, &run.Status);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    run.Out = WithoutReturns(ReadWholeFile(io.Path() + "out"));
-    run.Err = WithoutReturns(ReadWholeFile(io.Path() + "err"));
+    run.Out = ReadWholeFile(io.Path() + "out");
+    run.Err = ReadWholeFile(io.Path() + "err");
     return run;
 }
 
 std::string ParentOf(const std::string& Path) {
     return Path.substr(0, Path.find_last_of('\\'));
+}
+
+// Writes Bytes to the file at Path (UTF-8), making the folders on its way.
+void WriteUtf8File(const std::string& Path, const std::string& Bytes) {
+    for (size_t slash = Path.find('\\', 3); slash != std::string::npos;
+         slash = Path.find('\\', slash + 1))
+        CreateDirectoryW(Wide(Path.substr(0, slash)).c_str(), nullptr);
+    WriteWholeFile(Wide(Path), Bytes);
 }
 
 // A Windows bitmap file; Colour gives each pixel's 0x00RRGGBB.
@@ -360,7 +363,7 @@ TEST(KitVersion, TakesFourNumbersBelow65536Only) {
 TEST(KitCheck, ReportsEachFaultOfTheBrokenMediumOnItsLine) {
     const std::string medium = WindowsPath(BROKEN_MEDIUM);
     TRun run = RunKit("check BrokenMedium", ParentOf(medium));
-    EXPECT_EQ(run.Out, WithoutReturns(ReadWholeFile(WindowsPath(BROKEN_GOLDEN))));
+    EXPECT_EQ(run.Out, ReadWholeFile(WindowsPath(BROKEN_GOLDEN)));
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Status, 2u);
 }
@@ -501,6 +504,38 @@ TEST_F(KitCheckInProcess, APathAtThePathLimitIsFoundAndOnePastIsRefused) {
     }
 }
 
+// A target named beyond ASCII is looked for as the launcher opens it,
+// converted from its file's code page; a missing one is named as written.
+TEST_F(KitCheckInProcess, APathBeyondAsciiIsLookedUpThroughItsFilesCodePage) {
+    const struct {
+        const char* Language;
+        UINT CodePage;
+        std::string Found, Missing; // ソ has a backslash for its second byte in Shift-JIS
+    } cases[] = {{"pl", 1250, "Dokumenty\\Żółw.htm", "Dokumenty\\Źródło.htm"},
+                 {"ru", 1251, "Документы\\Справка.htm", "Документы\\Нет.htm"},
+                 {"ja", 932, "ソフト\\説明書.htm", "ソフト\\無し.htm"}};
+    for (const auto& c : cases) {
+        TempFolder t;
+        MediumFindings(t, "");
+        const std::string medium = t.Path() + "medium\\";
+        WriteUtf8File(medium + c.Found, "<p>");
+        auto path = [&](const std::string& Name) {
+            return "PATH=" + ToAnsi(Wide(Name), c.CodePage);
+        };
+        t.Write("medium\\Autorun\\Autorun_" + std::string(c.Language) + ".ini",
+                "[btnInstall]\r\n" + path(c.Found) + "\r\n[btnViewDocumentation]\r\n" +
+                    path(c.Missing) + "\r\n[btnExit]\r\nCLOSE=1\r\n");
+        std::vector<std::string> findings;
+        for (const TFinding& f : CheckMedium(TMediumFolder(medium)))
+            if (f.File.ends_with(std::string("_") + c.Language + ".ini") &&
+                f.Text.find("PATH") != std::string::npos)
+                findings.push_back(std::to_string(f.Line) + ": " + f.Text);
+        EXPECT_EQ(findings,
+                  std::vector<std::string>{"4: PATH=" + c.Missing + ": no such file on the medium"})
+            << c.Language;
+    }
+}
+
 // Names the launcher never reads, each with the one it would.
 TEST_F(KitCheckInProcess, UnknownNamesAreReportedWithTheNearestTheLauncherReads) {
     TempFolder t;
@@ -594,6 +629,63 @@ TEST_F(KitCheckInProcess, AValueAtTheLimitIsReadWholeAndOneLongerIsCutAndReporte
             << c.Length;
         EXPECT_EQ(TMediumLauncher(t).Form().NoAdminMessage(), value.substr(0, 2047)) << c.Length;
     }
+}
+
+// The usage on request, as a success; without a command, as a failure.
+TEST(KitCommandLine, TheUsageIsShownOnRequest) {
+    const struct {
+        const char* Args;
+        DWORD Status;
+        bool ToOut;
+    } cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"", 2, false}};
+    for (const auto& c : cases) {
+        TRun run = RunKit(c.Args, TestProgramFolder());
+        EXPECT_EQ(run.Status, c.Status) << c.Args;
+        const std::string& usage = c.ToOut ? run.Out : run.Err;
+        EXPECT_NE(usage.find("usage:\n  AutoRunKit check MEDIUM\n"), std::string::npos) << c.Args;
+        EXPECT_EQ(c.ToOut ? run.Err : run.Out, "") << c.Args;
+    }
+}
+
+// Names and texts in Japanese, Turkish, Polish and Russian pass through the
+// kit whole: its arguments, the files it reads and writes, and its output in
+// UTF-8 with LF line ends.
+TEST(KitUnicode, NamesAndTextsOfEveryScriptPassThroughWhole) {
+    TempFolder t;
+    const std::string medium = t.Path() + "Носитель テスト", folder = medium + "\\";
+    for (const char* file :
+         {"AutoRun.exe", "Autorun\\Autorun_en.ini", "Setup\\Setup.exe", "Docs\\Requirements.htm"})
+        WriteUtf8File(folder + file, ReadWholeFile(WindowsPath(DEMO_MEDIUM) + "\\" + file));
+    WriteUtf8File(folder + "obraz żółty.bmp", Bitmap(420, 318));
+    const std::pair<const char*, std::string> texts[] = {{"ProductName", "テッサルーム 3"},
+                                                         {"CompanyName", "Yazılım A.Ş."},
+                                                         {"LegalCopyright", "© Żółć, Ёжик"}};
+    const std::string out = folder + "wynik ż.exe";
+    TRun run =
+        RunKit("brand \"" + folder + "AutoRun.exe\" --out \"" + out + "\" --picture \"" + folder +
+                   "obraz żółty.bmp\" --product \"" + texts[0].second + "\" --company \"" +
+                   texts[1].second + "\" --copyright \"" + texts[2].second + "\"",
+               t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_EQ(run.Out, folder + "AutoRun.exe branded into " + out + ": picture " + folder +
+                           "obraz żółty.bmp, product '" + texts[0].second + "', company '" +
+                           texts[1].second + "', copyright '" + texts[2].second + "'.\n");
+    TVESKVersionInfo info(nullptr, false);
+    info.SetFileName(Wide(out));
+    for (const auto& [name, value] : texts)
+        EXPECT_EQ(ReadVersionString(out, static_cast<WORD>(info.Language()),
+                                    static_cast<WORD>(info.CharSet()), name),
+                  value)
+            << name;
+
+    run = RunKit("preview \"" + medium + "\" --out \"" + folder + "podgląd\"", t.Path());
+    EXPECT_EQ(run.Out, folder + "podgląd\\preview_en.png\n") << run.Err;
+    EXPECT_TRUE(FileExists(folder + "podgląd\\preview_en.png"));
+
+    run = RunKit("check \"" + medium + "\"", t.Path());
+    EXPECT_EQ(run.Out, folder + "autorun.inf: warning: missing: Windows does not offer to start "
+                                "the launcher when the medium is inserted\n");
+    EXPECT_EQ(run.Status, 1u);
 }
 
 // Bad input: one clear message, a failure status, no crash and no file written.
