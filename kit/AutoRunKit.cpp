@@ -110,7 +110,12 @@ int Preview(const std::vector<std::string>& Args) {
             throw Exception("no configuration files Autorun_<ll>.ini on the medium " + Args[2]);
     }
     // Before the folder is made: a launcher that cannot be read leaves none.
-    TLauncherResources resources(medium.LauncherFile());
+    const std::string launcher = medium.LauncherFile();
+    if (launcher.empty())
+        WriteLine(TStream::Err, "AutoRunKit: note: no AutoRun.exe on the medium " + Args[2] +
+                                    ": the previews show the stock launcher's window, of the "
+                                    "kit's own copy");
+    TLauncherResources resources(launcher);
     std::string out = options.count("--out") ? Single(options, "--out") : ".";
     if (!CreateDirectoryW(Wide(out).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         RaiseLastError({"cannot make the folder ", out});

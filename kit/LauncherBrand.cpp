@@ -100,16 +100,9 @@ BOOL CALLBACK CollectIconId(HMODULE, LPCSTR, LPSTR Name, LONG_PTR Param) {
 // A launcher file: a 32-bit Windows program carrying the launcher's window.
 class TLauncherFile {
 public:
-    explicit TLauncherFile(const std::string& Path) : FPath(Path) {
-        if (!FileExists(Path))
-            throw Exception(Path + ": no such file");
-        std::string bytes = ReadWholeFile(Wide(Path));
-        DWORD pe = Get<DWORD>(bytes, 0x3C);
-        if (bytes.compare(0, 2, "MZ") != 0 || pe + 26 > bytes.size() ||
-            bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0 ||
-            Get<WORD>(bytes, pe + 4) != IMAGE_FILE_MACHINE_I386 ||
-            Get<WORD>(bytes, pe + 24) != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
-            throw Exception(Path + " is not a 32-bit Windows program, so not an AutoRun launcher");
+    explicit TLauncherFile(const std::string& Path) : FPath(Path), FModule(LoadLauncherFile(Path)) {
+        const std::string bytes = ReadWholeFile(Wide(Path));
+        const DWORD pe = Get<DWORD>(bytes, 0x3C);
         // A signature is a certificate table at the end of the file, which
         // the security directory names by file offset and size.
         if (Get<DWORD>(bytes, pe + OptionalHeader + 92) > IMAGE_DIRECTORY_ENTRY_SECURITY) {
@@ -119,12 +112,6 @@ public:
         if (FCertificate.Size && (FCertificate.Offset > bytes.size() ||
                                   FCertificate.Size != bytes.size() - FCertificate.Offset))
             throw Exception(Path + " is damaged: its certificate table does not end the file");
-        FModule.reset(LoadLibraryExW(Wide(Path).c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-        if (!FModule || !FindResourceA(FModule.get(), "TFRMAUTORUN", RT_RCDATA) ||
-            !FindResourceA(FModule.get(), "BACKGROUND", RT_BITMAP) ||
-            !FindResourceA(FModule.get(), "MAINICON", RT_GROUP_ICON))
-            throw Exception(Path + " carries no launcher window, so it is not an AutoRun launcher");
     }
 
     HMODULE Module() const { return FModule.get(); }

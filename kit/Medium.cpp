@@ -102,7 +102,32 @@ BOOL CALLBACK MatchLanguageName(LPWSTR Locale, DWORD, LPARAM Param) {
 
 } // namespace
 
+std::string MistakenLanguageCode(const std::string& Code) {
+    // A country's code written for its language, and codes the platform has
+    // since renamed.
+    static const struct {
+        const char *Written, *Meant;
+    } mistakes[] = {
+        {"jp", "ja"}, {"gr", "el"},    {"ua", "uk"},    {"cz", "cs"},    {"dk", "da"},
+        {"se", "sv"}, {"cn", "zh-CN"}, {"kr", "ko"},    {"br", "pt-BR"}, {"ee", "et"},
+        {"si", "sl"}, {"rs", "sr"},    {"vn", "vi"},    {"il", "he"},    {"iw", "he"},
+        {"in", "id"}, {"ji", "yi"},    {"gb", "en-GB"}, {"tw", "zh-TW"}, {"hk", "zh-HK"},
+        {"sp", "es"}, {"al", "sq"},    {"ge", "ka"},    {"by", "be"},    {"kz", "kk"}};
+    std::string code = Lower(Code);
+    std::replace(code.begin(), code.end(), '_', '-');
+    const size_t dash = code.find('-');
+    for (const auto& m : mistakes)
+        if (code == m.Written)
+            return m.Meant;
+    // The United Kingdom's region is GB.
+    if (dash != std::string::npos && code.substr(dash + 1) == "uk")
+        return PlatformCode(code.substr(0, dash) + "-GB");
+    return {};
+}
+
 std::string SuggestedLanguageCode(const std::string& Code) {
+    if (std::string meant = MistakenLanguageCode(Code); !meant.empty())
+        return meant;
     std::string dashed = Code;
     std::replace(dashed.begin(), dashed.end(), '_', '-');
     if (const std::string code = PlatformCode(dashed); !code.empty() && IsKnownLocale(code))
@@ -191,6 +216,6 @@ std::string TMediumFolder::LauncherFile() const {
     const std::string open = Utf8FromCodePage(
         TIniFile(Wide(Path("autorun.inf"))).ReadText("autorun", "open", ""), CP_ACP);
     if (!open.empty() && FileExists(Path(open)))
-        return Path(open);
-    return FileExists(Path("AutoRun.exe")) ? Path("AutoRun.exe") : std::string();
+        return Display(open);
+    return FileExists(Path("AutoRun.exe")) ? Display("AutoRun.exe") : std::string();
 }

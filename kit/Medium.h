@@ -42,7 +42,7 @@ public:
     std::string LauncherPath(const TLanguageFile& File) const;
 
     // The launcher autorun.inf starts when it names an existing file, else
-    // AutoRun.exe; empty when neither exists.
+    // AutoRun.exe, as the user would write it; empty when neither exists.
     std::string LauncherFile() const;
 
 private:
@@ -51,9 +51,16 @@ private:
     std::vector<TLanguageFile> FLanguageFiles;
 };
 
+// The language a code people write by mistake is meant for, as the platform
+// names it: a country's code ("ja" for jp, "sv" for se, "pt-BR" for br), an
+// old code ("he" for iw), the United Kingdom's ("en-GB" for en-UK); empty for
+// any other code. Some of them name languages of their own (se: Northern
+// Sami), which the launcher picks the file for.
+std::string MistakenLanguageCode(const std::string& Code);
 // A name Autorun_<Code>.ini that the launcher never picks: a language name
 // that would be, written as the platform writes it ("Autorun_pt-BR.ini" for
-// Autorun_pt_BR.ini, "Autorun_en.ini" for Autorun_english.ini), or empty.
+// Autorun_pt_BR.ini, "Autorun_en.ini" for Autorun_english.ini, "Autorun_ja.ini"
+// for Autorun_jp.ini), or empty.
 std::string SuggestedLanguageCode(const std::string& Code);
 // The language's name in English, from the system's locale data ("Russian").
 std::string LanguageName(const std::string& Code);

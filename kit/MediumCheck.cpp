@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "framework/Classes.h"
 #include "framework/IniFiles.h"
+#include "kit/EncodingGuess.h"
 #include "kit/IniText.h"
 #include "kit/MediumWindow.h"
 #include "kit/Utf8.h"
@@ -72,6 +74,20 @@ std::string Suggestion(const std::string& Name, const std::vector<std::string>& 
     if (!best || bestDistance > std::max<size_t>(2, Name.size() / 3))
         return "";
     return "; did you mean " + std::string(Open) + *best + Close + "?";
+}
+
+// A single & (not half of &&, which shows one) before a blank or at the end:
+// it marks no letter as the access key, and is not shown.
+bool HasLoneAmpersand(const std::string& Text) {
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != '&')
+            continue;
+        if (i + 1 < Text.size() && Text[i + 1] == '&')
+            ++i;
+        else if (i + 1 == Text.size() || Text[i + 1] == ' ')
+            return true;
+    }
+    return false;
 }
 
 // The number of a web-package key written as the launcher asks for it
@@ -152,15 +168,20 @@ private:
     void CheckTarget(const TFile& F, const std::string& Section, const std::string& Key,
                      const std::string& Value);
     void CheckPackages(const TFile& F);
+    void CheckLostLetters(const TFile& F);
     void CheckButtonSections(const TFile& F);
     void CheckExitCloses(const TFile& F, const std::string& Section);
+    // What a user sees when Key of Section is missing.
+    std::string MissingEffect(const std::string& Section, const std::string& Key) const;
     void CheckAgainstEnglish(const TFile& F);
     void CheckWindow(const TFile& F);
+    void CheckCaseTwin(const TMediumFolder::TLanguageFile& Language);
     void CheckAutorunInf();
 
     const TMediumFolder& FMedium;
     std::unique_ptr<TLauncherResources> FResources;
-    std::vector<std::string> FButtons; // the buttons' component names, their sections
+    std::vector<std::string> FButtons;               // the buttons' component names, their sections
+    std::map<std::string, std::string> FLayoutTexts; // the labels' texts by component name
     std::unique_ptr<TIniFile> FEnglish;
     std::vector<TFinding> FFindings;
 };
@@ -175,14 +196,20 @@ std::vector<TFinding> TChecker::Run() {
     }
     try {
         FResources = std::make_unique<TLauncherResources>(FMedium.LauncherFile());
-    } catch (const Exception&) {
-        // autorun.inf's check says what is wrong with the launcher file.
+    } catch (const Exception& e) {
+        Add(FMedium.LauncherFile(), 0, true,
+            e.Message() + "; the texts are measured in the stock launcher's window");
         FResources = std::make_unique<TLauncherResources>("");
     }
     {
         TMediumWindow stock(*FResources, "");
         for (TCustomElPopupButton* b : stock.Buttons())
             FButtons.push_back(b->Name());
+        for (const Schema::TKey* k : Schema::WindowKeys)
+            if (auto* label = k->Label
+                                  ? dynamic_cast<TControl*>(stock.Form().FindComponent(k->Label))
+                                  : nullptr)
+                FLayoutTexts[k->Label] = Utf8FromCodePage(label->Caption(), CP_ACP);
     }
     if (const auto* en = FMedium.LanguageFile(Schema::FallbackLanguage))
         FEnglish = std::make_unique<TIniFile>(Wide(FMedium.Path(en->Relative)), en->CodePage);
@@ -225,6 +252,7 @@ bool TChecker::IsButton(const std::string& Section) const {
 void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
     const std::string path = FMedium.Path(Language.Relative);
     const std::string display = FMedium.Display(Language.Relative);
+    CheckCaseTwin(Language);
     std::string bytes;
     try {
         bytes = ReadWholeFile(Wide(path));
@@ -241,9 +269,21 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
                                    : "; did you mean Autorun_" + suggested + ".ini?"));
         return;
     }
+    if (const std::string meant = MistakenLanguageCode(Language.Code); !meant.empty())
+        Add(display, 0, false,
+            "the launcher picks this file for " + LanguageName(Language.Code) + " (" +
+                Language.Code + "); if it is meant for " + LanguageName(meant) +
+                ", name it Autorun_" + meant + ".ini");
     TFile f{Language, display, bytes, TIniText(bytes), TIniFile(Wide(path), Language.CodePage)};
     if (!CheckEncoding(f))
         return;
+    if (f.Text.Lines().empty()) {
+        Add(f, 0, true,
+            "empty: the launcher shows " + LanguageName(Language.Code) +
+                " users its layout's texts, and buttons that read their names (" + FButtons[0] +
+                ", ...) and do nothing");
+        return;
+    }
     CheckNames(f);
     CheckDuplicates(f);
     for (const std::string& section : f.Ini.ReadSections())
@@ -251,6 +291,7 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
             if (ReadValue(f.Ini, section, k->Name))
                 CheckValue(f, section, k->Name, k->Kind);
     CheckPackages(f);
+    CheckLostLetters(f);
     CheckButtonSections(f);
     CheckAgainstEnglish(f);
     CheckWindow(f);
@@ -294,6 +335,13 @@ bool TChecker::CheckEncoding(const TFile& F) {
                 ", as the launcher shows it");
         break;
     default:
+        if (const auto guess = GuessEncoding(F.Bytes, F.Language.CodePage)) {
+            Add(F, guess->Line, true,
+                "saved as " + guess->Name + ", it seems: " + reads + ", which makes '" +
+                    guess->Own + "' of what " + guess->Name + " reads as '" + guess->Right +
+                    "'; convert the file from " + guess->Name + " to " + codePage);
+            return true;
+        }
         break;
     }
     for (const TForeignCharacters& foreign :
@@ -400,7 +448,7 @@ void TChecker::CheckValue(const TFile& F, const std::string& Section, const std:
                 Key + " shows " + Schema::LineBreak + " as it stands: only " +
                     Schema::Product.Name + " in [" + Schema::Product.Section +
                     "] turns it into a line break");
-        if (value.find("& ") != std::string::npos || (!value.empty() && value.back() == '&'))
+        if (HasLoneAmpersand(value))
             Add(F, number, false,
                 Key + " has an & before a blank or at its end: a single & marks the next "
                       "character as the access key and is not shown; write && for an ampersand");
@@ -408,6 +456,36 @@ void TChecker::CheckValue(const TFile& F, const std::string& Section, const std:
     case TKind::Text:
         break;
     }
+}
+
+void TChecker::CheckLostLetters(const TFile& F) {
+    std::string first;
+    std::vector<int> lines;
+    for (const std::string& section : F.Ini.ReadSections())
+        for (const Schema::TKey* k : KnownKeys(section)) {
+            if (k->Kind == TKind::Flag || k->Kind == TKind::Target)
+                continue;
+            const std::string word =
+                WordWithLostLetters(Shown(F, F.Ini.ReadText(section, k->Name, "")));
+            if (word.empty())
+                continue;
+            if (first.empty())
+                first = word;
+            lines.push_back(F.Text.LineOf(section, k->Name));
+        }
+    if (lines.empty())
+        return;
+    std::sort(lines.begin(), lines.end());
+    std::string more;
+    for (size_t i = 1; i < lines.size(); ++i)
+        more += (i == 1 ? " (also on line" + std::string(lines.size() > 2 ? "s " : " ") : ", ") +
+                std::to_string(lines[i]);
+    Add(F, lines.front(), true,
+        "'?' stands for letters in '" + first + "'" + (more.empty() ? "" : more + ")") +
+            ": the file was saved in a code page that lacks them (" +
+            (F.Language.CodePage == 1252 ? "ASCII" : "Windows-1252, as on a Western system") +
+            "), which put '?' in their place; write them again and save the file as Windows-" +
+            std::to_string(F.Language.CodePage));
 }
 
 void TChecker::CheckFlag(const TFile& F, const std::string& Section, const std::string& Key) {
@@ -523,18 +601,17 @@ void TChecker::CheckPackages(const TFile& F) {
 
 void TChecker::CheckButtonSections(const TFile& F) {
     for (const std::string& b : FButtons) {
-        bool hasSection = !F.Ini.ReadSection(b).empty();
-        if (!hasSection) {
-            if (F.Language.Code == Schema::FallbackLanguage || !FEnglish ||
-                FEnglish->ReadSection(b).empty())
-                Add(F, 0, false,
-                    "no [" + b + "] section: the button shows its name, " + b +
-                        ", and does nothing");
-        } else if (!ReadValue(F.Ini, b, Schema::Caption.Name)) {
-            Add(F, F.Text.LineOf(b), false,
-                "[" + b + "] has no CAPTION: the button shows its name, " + b);
+        const bool exit = SameText(b, ExitButton);
+        if (F.Ini.ReadSection(b).empty()) {
+            Add(F, 0, true,
+                "no [" + b + "] section: the button reads '" + b + "' and " +
+                    (exit ? "cannot close the window" : "starts nothing"));
+            continue;
         }
-        if (hasSection && SameText(b, ExitButton))
+        if (!ReadValue(F.Ini, b, Schema::Caption.Name))
+            Add(F, F.Text.LineOf(b), true,
+                "[" + b + "] has no CAPTION: the button reads '" + b + "'");
+        if (exit)
             CheckExitCloses(F, b);
     }
 }
@@ -556,35 +633,61 @@ void TChecker::CheckExitCloses(const TFile& F, const std::string& Section) {
             "[" + Section + "] has no CLOSE=1" + effect + "add CLOSE=1");
 }
 
+std::string TChecker::MissingEffect(const std::string& Section, const std::string& Key) const {
+    if (SameText(Section, PackageSection))
+        return "the launcher does not wait for the program it names";
+    if (IsButton(Section))
+        return SameText(Key, Schema::Path.Name) ? "the button starts nothing"
+               : SameText(Key, Schema::Admin.Name)
+                   ? "no administrator check is made before it starts"
+                   : "the window stays open after the click";
+    if (SameText(Key, Schema::NoAdmin.Name))
+        return "a user without administrator rights is refused in the launcher's own English "
+               "text";
+    if (SameText(Key, Schema::Product.Name))
+        return "the window's title, which the task bar and screen readers show, is empty";
+    for (const Schema::TKey* k : Schema::WindowKeys)
+        if (k->Label && SameText(k->Section, Section) && SameText(k->Name, Key))
+            return "the window shows the layout's text, '" + FLayoutTexts.at(k->Label) + "'";
+    return "the launcher takes its default";
+}
+
 void TChecker::CheckAgainstEnglish(const TFile& F) {
     if (!FEnglish || F.Language.Code == Schema::FallbackLanguage)
         return;
     const int englishPackages = static_cast<int>(WebPackages(*FEnglish).size());
     for (const std::string& section : FEnglish->ReadSections()) {
         const TKeys known = KnownKeys(section);
-        bool package = SameText(section, PackageSection);
-        if (known.empty() && !package)
+        const bool package = SameText(section, PackageSection);
+        // A missing button section has a finding of its own.
+        if ((known.empty() && !package) ||
+            (IsButton(section) && F.Ini.ReadSection(section).empty()))
             continue;
-        if (F.Ini.ReadSection(section).empty()) {
-            if (!IsButton(section))
-                Add(F, 0, false,
-                    "[" + section +
-                        "] of Autorun_en.ini is missing: this language gets the "
-                        "launcher's defaults instead");
-            continue;
-        }
+        std::vector<std::string> effects;
         for (const std::string& key : FEnglish->ReadSection(section)) {
             bool knownKey = package ? PackageNumber(key).value_or(INT_MAX) <= englishPackages
                                     : std::any_of(known.begin(), known.end(),
                                                   [&](auto* k) { return SameText(k->Name, key); });
-            if (!knownKey || (IsButton(section) && SameText(key, Schema::Caption.Name)) ||
-                ReadValue(F.Ini, section, key))
+            // A missing caption, and Exit's CLOSE, have findings of their own.
+            if (!knownKey || ReadValue(F.Ini, section, key) ||
+                (IsButton(section) && SameText(key, Schema::Caption.Name)) ||
+                (SameText(section, ExitButton) && SameText(key, Schema::Close.Name)))
                 continue;
+            const std::string effect = MissingEffect(section, key);
+            if (F.Ini.ReadSection(section).empty()) {
+                if (std::find(effects.begin(), effects.end(), effect) == effects.end())
+                    effects.push_back(effect);
+                continue;
+            }
             Add(F, F.Text.LineOf(section), false,
-                key + " of [" + section +
-                    "] is in Autorun_en.ini but not here: this language "
-                    "gets the launcher's default instead");
+                "no " + key + " in [" + section + "], which Autorun_en.ini has: " + effect);
         }
+        if (effects.empty())
+            continue;
+        std::string all;
+        for (const std::string& e : effects)
+            all += (all.empty() ? "" : "; ") + e;
+        Add(F, 0, false, "no [" + section + "] section, which Autorun_en.ini has: " + all);
     }
 }
 
@@ -607,13 +710,49 @@ void TChecker::CheckWindow(const TFile& F) {
     }
     for (const Schema::TKey* k : Schema::WindowKeys) {
         auto* label = k->Label ? dynamic_cast<TControl*>(form.FindComponent(k->Label)) : nullptr;
-        if (!label || label->Left() + label->Width() <= form.ClientWidth())
+        if (!label || !label->Visible())
             continue;
-        Add(F, F.Text.LineOf(k->Section, k->Name), false,
-            std::string(k->Name) + " of [" + k->Section + "] is " + std::to_string(label->Width()) +
-                " pixels wide from x = " + std::to_string(label->Left()) + ": the window, " +
-                std::to_string(form.ClientWidth()) + " pixels wide, cuts off its last " +
-                std::to_string(label->Left() + label->Width() - form.ClientWidth()));
+        const std::string what = std::string(k->Name) + " of [" + k->Section + "] is " +
+                                 std::to_string(label->Width()) +
+                                 " pixels wide from x = " + std::to_string(label->Left());
+        const int line = F.Text.LineOf(k->Section, k->Name);
+        if (label->Left() + label->Width() > form.ClientWidth())
+            Add(F, line, false,
+                what + ": the window, " + std::to_string(form.ClientWidth()) +
+                    " pixels wide, cuts off its last " +
+                    std::to_string(label->Left() + label->Width() - form.ClientWidth()));
+        // Buttons are drawn over the labels; labels over one another mix their letters.
+        const RECT text = label->BoundsRect();
+        for (int i = 0; i < form.ComponentCount(); ++i) {
+            auto* other = dynamic_cast<TControl*>(form.Components(i));
+            const bool button = dynamic_cast<TCustomElPopupButton*>(other) != nullptr;
+            RECT both;
+            if (!other || other == label || !other->Visible() ||
+                other->Parent() != label->Parent() || (!button && !dynamic_cast<TLabel*>(other)))
+                continue;
+            const RECT bounds = other->BoundsRect();
+            if (IntersectRect(&both, &text, &bounds))
+                Add(F, line, false,
+                    what +
+                        (button ? " and runs under " + other->Name() + ", which hides it from x = "
+                                : " and runs into the text of " + other->Name() + " from x = ") +
+                        std::to_string(both.left));
+        }
+    }
+}
+
+void TChecker::CheckCaseTwin(const TMediumFolder::TLanguageFile& Language) {
+    const std::wstring name = Wide(Language.Relative);
+    for (const TMediumFolder::TLanguageFile& earlier : FMedium.LanguageFiles()) {
+        if (&earlier == &Language)
+            return;
+        if (CompareStringOrdinal(Wide(earlier.Relative).c_str(), -1, name.c_str(), -1, TRUE) ==
+            CSTR_EQUAL)
+            Add(FMedium.Display(Language.Relative), 0, true,
+                "its name differs from " + earlier.Relative.substr(strlen("Autorun\\")) +
+                    " only in letter case, which Windows does not tell apart: copied to a Windows "
+                    "folder one replaces the other, and from a disc the launcher reads whichever "
+                    "comes first; keep one");
     }
 }
 

@@ -1,26 +1,47 @@
 #include "kit/MediumWindow.h"
 
+#include <cstring>
+
 #include "core/Platform.h"
 #include "framework/Layout.h"
+#include "kit/Medium.h"
 #include "kit/Utf8.h"
 
 namespace {
 
-// The launcher file loaded as data; nothing for no file.
-HMODULE LoadResourceFile(const std::string& LauncherFile) {
-    if (LauncherFile.empty())
-        return nullptr;
-    HMODULE module = LoadLibraryExW(Wide(LauncherFile).c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!module)
-        RaiseLastError({LauncherFile, " cannot be read as a program file"});
-    return module;
+template <class T> T Get(const std::string& Bytes, size_t Offset) {
+    T v{};
+    if (Offset + sizeof v <= Bytes.size())
+        std::memcpy(&v, Bytes.data() + Offset, sizeof v);
+    return v;
 }
 
 } // namespace
 
+HMODULE LoadLauncherFile(const std::string& Path) {
+    if (!FileExists(Path))
+        throw Exception(Path + ": no such file");
+    const std::string bytes = ReadWholeFile(Wide(Path));
+    const DWORD pe = Get<DWORD>(bytes, 0x3C);
+    if (bytes.compare(0, 2, "MZ") != 0 || pe + 26 > bytes.size() ||
+        bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0 ||
+        Get<WORD>(bytes, pe + 4) != IMAGE_FILE_MACHINE_I386 ||
+        Get<WORD>(bytes, pe + 24) != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+        throw Exception(Path + " is not a 32-bit Windows program, so not an AutoRun launcher");
+    TUniqueModule module(LoadLibraryExW(Wide(Path).c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!module)
+        RaiseLastError({Path, " cannot be read as a program file"});
+    if (!FindResourceA(module.get(), "TFRMAUTORUN", RT_RCDATA) ||
+        !FindResourceA(module.get(), "BACKGROUND", RT_BITMAP) ||
+        !FindResourceA(module.get(), "MAINICON", RT_GROUP_ICON))
+        throw Exception(Path + " carries no launcher window, so it is not an AutoRun launcher");
+    return module.release();
+}
+
 TLauncherResources::TLauncherResources(const std::string& LauncherFile)
-    : FModule(LoadResourceFile(LauncherFile)), FResources(FModule.get()),
+    : FModule(LauncherFile.empty() ? nullptr : LoadLauncherFile(LauncherFile)),
+      FResources(FModule.get()),
       FVersionFile(LauncherFile.empty() ? ExecutablePath() : Wide(LauncherFile)) {}
 
 TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile)
@@ -34,7 +55,10 @@ TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::str
           }
       }) {
     try {
-        Application->CreateForm(FForm, Wide(ConfigFile), Resources.VersionFile());
+        // The null device reads as an empty file; no name would have the window
+        // pick a file beside the kit by the system's language.
+        Application->CreateForm(FForm, ConfigFile.empty() ? L"NUL" : Wide(ConfigFile),
+                                Resources.VersionFile());
         ThrowFailures();
     } catch (...) {
         Release();

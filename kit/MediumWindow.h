@@ -16,12 +16,17 @@ inline void FreeModuleQuietly(HMODULE Module) {
 }
 using TUniqueModule = TUniqueAny<HMODULE, FreeModuleQuietly>;
 
+// Path (UTF-8) loaded as data, when it is a launcher: a 32-bit Windows
+// program carrying the launcher's window. Raises saying what it is not.
+HMODULE LoadLauncherFile(const std::string& Path);
+
 // While an object lives, windows take their layout, picture and icon from
 // the launcher file given, loaded as data; without one, from the kit's own
 // copies of the stock launcher's.
 class TLauncherResources {
 public:
-    // Raises when LauncherFile cannot be loaded as a program file.
+    // Raises when LauncherFile is no launcher (LoadLauncherFile); an empty
+    // one stands for the kit's copies.
     explicit TLauncherResources(const std::string& LauncherFile);
     TLauncherResources(const TLauncherResources&) = delete;
     TLauncherResources& operator=(const TLauncherResources&) = delete;
@@ -38,8 +43,9 @@ private:
 
 class TMediumWindow {
 public:
-    // Builds the window as the launcher does at start-up, reading ConfigFile;
-    // raises with the reason when that fails.
+    // Builds the window as the launcher does at start-up, reading ConfigFile
+    // (UTF-8), or none for an empty one: the layout's own texts. Raises with
+    // the reason when that fails.
     TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile);
     ~TMediumWindow();
     TMediumWindow(const TMediumWindow&) = delete;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 
+#include "kit/EncodingGuess.h"
 #include "kit/IniText.h"
 #include "kit/Medium.h"
 #include "kit/MediumCheck.h"
@@ -292,6 +293,43 @@ TEST(KitText, FindsTheCharactersAFilesCodePageLacksLineByLine) {
     }
 }
 
+// A file saved in an encoding its language's files are often mistaken for is
+// told by the words each encoding makes of it; a file saved right, with the
+// signs and capitals that belong in its words, is told nothing.
+TEST(KitText, TellsTheEncodingAFileWasSavedInByMistake) {
+    const struct {
+        const char* Text;
+        UINT CodePage, Saved;
+        const char* Wrong; // the first word read wrong in the file's code page, when readable
+        const char* Right; // ... and in the encoding it was saved in
+    } cases[] = {
+        {"Instalacja się zakończyła. Są tu źródła.", 1250, 28592, "S±", "Są"},
+        {"Άδεια χρήσης", 1253, 28597, "¶δεια", "Άδεια"},
+        {"Установка программы", 1251, 20866, "хУФБОПЧЛБ", "Установка"},
+        {"Установка программы", 1251, 866, nullptr, "Установка"},
+        {"请安装软件", 950, 936, nullptr, "请安装软件"},
+        {"歡迎使用本產品", 936, 950, nullptr, "歡迎使用本產品"},
+        {"„Zakończ” © Corvane® Łódź", 1250, 1250, "", ""},
+        {"«Установка» ВНИМАНИЕ Windows-версия", 1251, 1251, "", ""},
+        {"Άδεια «χρήσης» ΆΔΕΙΑ", 1253, 1253, "", ""},
+        {"請安裝軟體，謝謝", 950, 950, "", ""},
+        {"请安装软件，谢谢 Corvane软件", 936, 936, "", ""},
+        {"インストールして下さい", 932, 932, "", ""},
+        {"Yazılım A.Ş. İstanbul", 1254, 1254, "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "[WELCOME]\r\nWELCOME1=" + ToAnsi(Wide(c.Text), c.Saved) + "\r\n";
+        const auto guess = GuessEncoding(bytes, c.CodePage);
+        EXPECT_EQ(guess ? guess->CodePage : 0, *c.Right ? c.Saved : 0) << c.Text;
+        if (!guess)
+            continue;
+        EXPECT_EQ(guess->Line, 2) << c.Text;
+        EXPECT_EQ(guess->Own, c.Wrong ? c.Wrong : guess->Own) << c.Text;
+        EXPECT_NE(guess->Own, guess->Right) << c.Text;
+        EXPECT_EQ(guess->Right, c.Right) << c.Text;
+    }
+}
+
 TEST(KitMedium, KnowsTheNamesTheLauncherPicksAndTheirCodePages) {
     TempFolder t;
     const struct {
@@ -301,21 +339,15 @@ TEST(KitMedium, KnowsTheNamesTheLauncherPicksAndTheirCodePages) {
         unsigned CodePage;
         const char* Suggested; // for a name never picked
     } cases[] = {
-        {"en", "en", true, 1252, ""},
-        {"ru", "ru", true, 1251, ""},
-        {"PT-br", "pt-BR", true, 1252, ""},
-        {"es-419", "es-419", true, 1252, ""},
-        {"el-GR", "el-GR", true, 1253, ""},
-        {"hi", "hi", true, 0, ""},
-        {"pt_BR", "pt_BR", false, 0, "pt-BR"},
-        {"english", "english", false, 0, "en"},
-        {"Deutsch", "Deutsch", false, 0, "de"},
-        {"zh-Hant", "zh-Hant", false, 0, ""},
-        {"en-XX", "en-XX", false, 0, ""},
-        {"xx", "xx", false, 0, ""},
-        {"x", "x", false, 0, ""},
-        {"engl", "engl", false, 0, ""},
-        {"en-1", "en-1", false, 0, ""},
+        {"en", "en", true, 1252, ""},           {"ru", "ru", true, 1251, ""},
+        {"PT-br", "pt-BR", true, 1252, ""},     {"es-419", "es-419", true, 1252, ""},
+        {"el-GR", "el-GR", true, 1253, ""},     {"hi", "hi", true, 0, ""},
+        {"pt_BR", "pt_BR", false, 0, "pt-BR"},  {"english", "english", false, 0, "en"},
+        {"Deutsch", "Deutsch", false, 0, "de"}, {"zh-Hant", "zh-Hant", false, 0, ""},
+        {"en-XX", "en-XX", false, 0, ""},       {"xx", "xx", false, 0, ""},
+        {"jp", "jp", false, 0, "ja"},           {"CZ", "CZ", false, 0, "cs"},
+        {"en_UK", "en_UK", false, 0, "en-GB"},  {"x", "x", false, 0, ""},
+        {"engl", "engl", false, 0, ""},         {"en-1", "en-1", false, 0, ""},
     };
     for (const auto& c : cases)
         t.Write(std::string("Autorun\\Autorun_") + c.Name + ".ini", "[WELCOME]\r\n");
@@ -536,6 +568,109 @@ TEST_F(KitCheckInProcess, APathBeyondAsciiIsLookedUpThroughItsFilesCodePage) {
     }
 }
 
+// Each part a language file lacks is reported on that file with what a person
+// sees of it; a file with nothing in it is called empty.
+TEST_F(KitCheckInProcess, EachMissingPartIsReportedWithWhatAPersonSees) {
+    const std::string full =
+        "[ADMIN_MSG]\r\nNOADMIN=Rights needed\r\n[WELCOME]\r\nPRODUCT=Corvane\r\n"
+        "WELCOME1=Welcome\r\n[COPYRIGHT]\r\nCAPTION=(c) Corvane\r\n[btnInstall]\r\n"
+        "CAPTION=Install\r\nPATH=Setup\\Setup.exe\r\nADMIN=1\r\n[btnViewSystemRequirements]\r\n"
+        "CAPTION=Requirements\r\nPATH=Setup\\Setup.exe\r\n[btnViewDocumentation]\r\n"
+        "CAPTION=Documentation\r\nPATH=http://example.com/\r\n[btnExit]\r\nCAPTION=Exit\r\n"
+        "CLOSE=1\r\n";
+    auto without = [&](const std::string& Part) {
+        std::string text = full;
+        return text.erase(text.find(Part), Part.size());
+    };
+    const struct {
+        std::string English, German;
+        std::vector<std::string> Findings; // of Autorun_de.ini, then Autorun_en.ini
+    } cases[] = {
+        {full,
+         "",
+         {"de 0: error: empty: the launcher shows German users its layout's texts, and "
+          "buttons that read their names (btnViewDocumentation, ...) and do nothing"}},
+        {full,
+         "; nothing yet\r\n\r\n",
+         {"de 0: error: empty: the launcher shows German users its "
+          "layout's texts, and buttons that read their names "
+          "(btnViewDocumentation, ...) and do nothing"}},
+        {full,
+         without("[btnExit]\r\nCAPTION=Exit\r\nCLOSE=1\r\n"),
+         {"de 0: error: no [btnExit] section: the button reads 'btnExit' and cannot close the "
+          "window"}},
+        {without("[btnExit]\r\nCAPTION=Exit\r\nCLOSE=1\r\n"),
+         full,
+         {"en 0: error: no [btnExit] section: the button reads 'btnExit' and cannot close the "
+          "window"}},
+        {full,
+         without("[btnInstall]\r\nCAPTION=Install\r\nPATH=Setup\\Setup.exe\r\nADMIN=1\r\n"),
+         {"de 0: error: no [btnInstall] section: the button reads 'btnInstall' and starts "
+          "nothing"}},
+        {full,
+         without("CAPTION=Exit\r\n"),
+         {"de 18: error: [btnExit] has no CAPTION: the button reads 'btnExit'"}},
+        {full,
+         without("PATH=Setup\\Setup.exe\r\nADMIN=1\r\n"),
+         {"de 8: warning: no PATH in [btnInstall], which Autorun_en.ini has: the button starts "
+          "nothing",
+          "de 8: warning: no ADMIN in [btnInstall], which Autorun_en.ini has: no administrator "
+          "check is made before it starts"}},
+        {full,
+         without("[ADMIN_MSG]\r\nNOADMIN=Rights needed\r\n"),
+         {"de 0: warning: no [ADMIN_MSG] section, which Autorun_en.ini has: a user without "
+          "administrator rights is refused in the launcher's own English text"}},
+        {full,
+         without("PRODUCT=Corvane\r\n"),
+         {"de 3: warning: no PRODUCT in [WELCOME], which Autorun_en.ini has: the window's title, "
+          "which the task bar and screen readers show, is empty"}},
+        {full,
+         without("[WELCOME]\r\nPRODUCT=Corvane\r\nWELCOME1=Welcome\r\n"),
+         {"de 0: warning: no [WELCOME] section, which Autorun_en.ini has: the window's title, "
+          "which the task bar and screen readers show, is empty; the window shows the layout's "
+          "text, 'Thank you for choosing Corvane'"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder t;
+        t.Write("medium\\Autorun\\Autorun_de.ini", c.German);
+        MediumFindings(t, c.English);
+        std::vector<std::string> findings;
+        for (const TFinding& f : CheckMedium(TMediumFolder(t.Path() + "medium")))
+            if (f.File.ends_with(".ini"))
+                findings.push_back(f.File.substr(f.File.size() - 6, 2) + " " +
+                                   std::to_string(f.Line) +
+                                   (f.Error ? ": error: " : ": warning: ") + f.Text);
+        EXPECT_EQ(findings, c.Findings) << c.German;
+    }
+}
+
+// A single & that marks no letter is reported, and && (one ampersand shown) is
+// not; a text that runs under a button is reported with where it is hidden.
+TEST_F(KitCheckInProcess, LoneAmpersandsAndTextsUnderButtonsAreReported) {
+    const std::string lone = "14: warning: WELCOME1 has an & before a blank or at its end: a "
+                             "single & marks the next character as the access key and is not "
+                             "shown; write && for an ampersand";
+    const struct {
+        std::string Lines;
+        std::vector<std::string> Findings;
+    } cases[] = {
+        {"[WELCOME]\r\nWELCOME1=Terms && Conditions\r\n", {}},
+        {"[WELCOME]\r\nWELCOME1=Fish&&Chips &&\r\n", {}},
+        {"[WELCOME]\r\nWELCOME1=Terms & Conditions\r\n", {lone}},
+        {"[WELCOME]\r\nWELCOME1=Save &\r\n", {lone}},
+        {"[WELCOME]\r\nWELCOME1=Fish &&& Chips\r\n", {lone}},
+        {"[COPYRIGHT]\r\nCAPTION=(c) 2026 Corvane Software. All rights reserved.\r\n", {}},
+        {"[COPYRIGHT]\r\nCAPTION=(c) 2026 Corvane Software Corporation and its suppliers. All "
+         "rights reserved.\r\n",
+         {"14: warning: CAPTION of [COPYRIGHT] is 391 pixels wide from x = 14 and runs under "
+          "btnExit, which hides it from x = 330"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder t;
+        EXPECT_EQ(Findings(t, "CLOSE=1\r\n" + c.Lines, "Setup\\Setup.exe"), c.Findings) << c.Lines;
+    }
+}
+
 // Names the launcher never reads, each with the one it would.
 TEST_F(KitCheckInProcess, UnknownNamesAreReportedWithTheNearestTheLauncherReads) {
     TempFolder t;
@@ -708,6 +843,9 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     t.Write("icon.txt", "hello");
     t.Write("notaprogram\\AutoRun.exe", "MZ and nothing more");
     t.Write("notaprogram\\Autorun\\Autorun_en.ini", "[btnExit]\r\nCLOSE=1\r\n");
+    t.Write("notalauncher\\AutoRun.exe",
+            ReadWholeFile(WindowsPath(DEMO_MEDIUM) + "\\Setup\\Setup.exe"));
+    t.Write("notalauncher\\Autorun\\Autorun_en.ini", "[btnExit]\r\nCLOSE=1\r\n");
     // A signature whose certificate table does not end the file.
     std::string damaged = ReadWholeFile(launcher);
     const DWORD security = *reinterpret_cast<const DWORD*>(&damaged[0x3C]) + 24 + 96 + 8 * 4;
@@ -731,8 +869,9 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
         {"preview " + WindowsPath(DEMO_MEDIUM) + " --lang xx --out " + t.Path() + "out",
          "no Autorun_xx.ini"},
         {"preview " + t.Path() + "notaprogram --out " + t.Path() + "out",
-         "AutoRun.exe cannot be read as a program file: " + SysErrorMessage(ERROR_BAD_EXE_FORMAT) +
-             " (error 193)"},
+         "AutoRun.exe is not a 32-bit Windows program, so not an AutoRun launcher"},
+        {"preview " + t.Path() + "notalauncher --out " + t.Path() + "out",
+         "AutoRun.exe carries no launcher window, so it is not an AutoRun launcher"},
         {"brand " + t.Path() + "picture.bmp --out " + t.Path() + "out.exe --version 1.2.3.4",
          "is not a 32-bit Windows program"},
         {brand + "--picture " + t.Path() + "picture.bmp", "is not a picture the kit reads"},
@@ -776,6 +915,19 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
             FindClose(h);
     }
     EXPECT_EQ(ReadWholeFile(t.Path() + "readonly.exe"), "old");
+}
+
+// A medium without a launcher is previewed in the stock launcher's window,
+// and the kit says so.
+TEST(KitStockPreview, AMediumWithoutALauncherSaysWhichWindowItShows) {
+    TempFolder t;
+    t.Write("medium\\Autorun\\Autorun_en.ini", "[btnExit]\r\nCAPTION=Exit\r\nCLOSE=1\r\n");
+    TRun run = RunKit("preview medium --out out", t.Path());
+    EXPECT_EQ(run.Status, 0u);
+    EXPECT_EQ(run.Out, "out\\preview_en.png\n");
+    EXPECT_EQ(run.Err, "AutoRunKit: note: no AutoRun.exe on the medium medium: the previews show "
+                       "the stock launcher's window, of the kit's own copy\n");
+    EXPECT_TRUE(FileExists(t.Path() + "out\\preview_en.png"));
 }
 
 // CTest runs this in German and French: the launcher picks its language from
