@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "controls/ElBtnCtl.h"
+#include "controls/ElPopBtnState.h"
 #include "core/Handles.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 #include "framework/Themes.h"
 
 enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-
-// The state of a button, which also picks its picture.
-enum TElButtonState : uint8_t { bsUp, bsDisabled, bsDown, bsExclusive, bsArrowDown };
-constexpr int ElButtonStateCount = 5;
 
 // The made pictures of every button whose pictures have one size: slots of
 // an image list, claimed by the glyphs and released again. Released slots

@@ -92,58 +92,24 @@ void TCustomElPopupButton::CreateWnd() {
 // ------------------------------------------------------------------ setters
 
 void TCustomElPopupButton::SetDown(bool Value) {
-    if (IsLoading()) {
-        FDown = Value;
-        return;
-    }
-    if (FGroupIndex == 0 && !FIsSwitch)
-        Value = false; // a plain button cannot be held down
-    // A group's down button is released by another member, unless all may be up.
-    if (FDown && !FAllowAllUp && !FIsSwitch)
-        return;
-    FDown = Value;
-    if (Value) {
-        Sound(FDownSound);
-        FState = FIsSwitch ? TElButtonState::bsDown : TElButtonState::bsExclusive;
-    } else {
-        Sound(FUpSound);
-        FState = TElButtonState::bsUp;
-    }
-    Invalidate();
-    if (Value)
-        NotifyGroup();
+    Feed({.Kind = IsLoading() ? evLoadDown : evSetDown, .Value = Value});
 }
 
 void TCustomElPopupButton::SetGroupIndex(int Value) {
-    if (Value == FGroupIndex)
-        return;
-    FGroupIndex = Value;
-    NotifyGroup();
+    Feed({.Kind = evSetGroup, .AllowAllUp = AllowAllUp(), .Group = Value});
 }
 
 void TCustomElPopupButton::SetAllowAllUp(bool Value) {
-    if (Value == FAllowAllUp)
-        return;
-    FAllowAllUp = Value;
-    NotifyGroup();
-}
-
-void TCustomElPopupButton::NotifyGroup() {
-    if (FGroupIndex != 0 && Parent())
-        Parent()->Broadcast(CM_BUTTONPRESSED, FGroupIndex, reinterpret_cast<LPARAM>(this));
+    Feed({.Kind = evSetGroup, .AllowAllUp = Value, .Group = GroupIndex()});
 }
 
 void TCustomElPopupButton::GroupButtonPressed(int Group, TControl* Sender) {
     auto* other = dynamic_cast<TCustomElPopupButton*>(Sender);
-    if (Group != FGroupIndex || !other || other == this)
-        return;
-    if (other->FDown && FDown) {
-        FDown = false;
-        Sound(FUpSound);
-        FState = TElButtonState::bsUp;
-        Invalidate();
-    }
-    FAllowAllUp = other->FAllowAllUp;
+    if (other && other != this)
+        Feed({.Kind = evGroupDown,
+              .Value = other->Down(),
+              .AllowAllUp = other->AllowAllUp(),
+              .Group = Group});
 }
 
 void TCustomElPopupButton::SetPullDownMenu(TPopupMenu* Value) {
@@ -179,14 +145,15 @@ void TCustomElPopupButton::OpenControlTheme() {
         FArrowTheme.reset(Themes::OpenThemeData(Handle(), L"COMBOBOX"));
     else
         FArrowTheme.reset();
-    // Asked once: the part's width changes only with the theme.
+    // Asked once: the part's width changes only with the theme. A theme that
+    // gives the part no width: as wide as a scroll bar.
     SIZE size{};
-    FArrowThemeWidth =
-        FArrowTheme &&
-                SUCCEEDED(Themes::GetThemePartSize(FArrowTheme.get(), nullptr, CP_DROPDOWNBUTTON,
-                                                   CBXS_NORMAL, nullptr, Themes::tsTrue, &size))
-            ? size.cx
-            : 13;
+    FArrowThemeWidth = 13;
+    if (FArrowTheme &&
+        SUCCEEDED(Themes::GetThemePartSize(FArrowTheme.get(), nullptr, CP_DROPDOWNBUTTON,
+                                           CBXS_NORMAL, nullptr, Themes::tsTrue, &size)))
+        FArrowThemeWidth =
+            size.cx > 0 ? size.cx : Themes::GetThemeSysSize(FArrowTheme.get(), SM_CXVSCROLL);
 }
 
 void TCustomElPopupButton::CloseControlTheme() {
@@ -268,7 +235,7 @@ void TCustomElPopupButton::SetImageList(TCustomImageList*& Field, TChangeLink& L
         List->RegisterChanges(&Link);
         List->FreeNotification(this);
     }
-    UpdateGlyphImages();
+    UpdateGlyphImages(FStates.HotLook());
 }
 
 void TCustomElPopupButton::SetImages(TCustomImageList* Value) {
@@ -287,7 +254,7 @@ void TCustomElPopupButton::SetHotImages(TCustomImageList* Value) {
     if (Value == FHotImages)
         return;
     SetImageList(FHotImages, FHotImagesLink, Value);
-    if (FMouseInControl)
+    if (FStates.MouseInControl)
         Invalidate();
 }
 
@@ -295,7 +262,7 @@ void TCustomElPopupButton::SetDownImages(TCustomImageList* Value) {
     if (Value == FDownImages)
         return;
     SetImageList(FDownImages, FDownImagesLink, Value);
-    if (PressedLook())
+    if (FStates.Pressed())
         Invalidate();
 }
 
@@ -315,24 +282,13 @@ void TCustomElPopupButton::SetBackgroundDrawBorder(bool Value) {
         Invalidate();
 }
 
-void TCustomElPopupButton::UpdateGlyphImages() {
+void TCustomElPopupButton::UpdateGlyphImages(bool Hot) {
     TCustomImageList* list = FImages;
     if (!Enabled() && FDisabledImages)
         list = FDisabledImages;
-    else if ((FMouseInControl || FDragging) && FHotImages)
+    else if (Hot && FHotImages)
         list = FHotImages;
     FGlyph->SetImageList(list);
-}
-
-TElButtonState TCustomElPopupButton::RestState() const {
-    if (!FDown)
-        return TElButtonState::bsUp;
-    return FIsSwitch ? TElButtonState::bsDown : TElButtonState::bsExclusive;
-}
-
-bool TCustomElPopupButton::PressedLook() const {
-    return (FDown && FIsSwitch) || FState == TElButtonState::bsDown ||
-           FState == TElButtonState::bsExclusive;
 }
 
 void TCustomElPopupButton::GlyphChanged() {
@@ -342,11 +298,12 @@ void TCustomElPopupButton::GlyphChanged() {
 }
 
 void TCustomElPopupButton::ImageListChanged(TObject* Sender) {
-    const bool background = Sender == &FBackground || (Sender == &FDownBackground && PressedLook());
+    const bool background =
+        Sender == &FBackground || (Sender == &FDownBackground && FStates.Pressed());
     // Not for HotImages alone: the hot look waits for the next repaint.
     const bool images =
         UseImageList() && (Sender == FImages || (Sender == FDisabledImages && !Enabled()) ||
-                           (Sender == FDownImages && PressedLook()));
+                           (Sender == FDownImages && FStates.Pressed()));
     if (background || images)
         Invalidate();
 }
@@ -375,11 +332,7 @@ void TCustomElPopupButton::Loaded() {
     TElButtonControl::Loaded();
     FGlyph->SetNumGlyphs(FPendingNumGlyphs); // 0: none in the layout
     FGlyph->StateImage(Enabled() ? TElButtonState::bsUp : TElButtonState::bsDisabled);
-    if (FDown) {
-        // Now with its state, as if set at run time.
-        FDown = false;
-        SetDown(true);
-    }
+    Feed(evLoaded);
     Invalidate();
 }
 
@@ -401,8 +354,8 @@ void TCustomElPopupButton::SetThinFrame(bool Value) {
     if (Value)
         FOldStyled = false;
     // At rest the inner ring has the face's colour: only full edges show a change.
-    bool pressed = FState == TElButtonState::bsDown || FState == TElButtonState::bsExclusive;
-    if (wasOldStyled || ((FMouseInControl || Focused()) && !pressed))
+    bool pressed = FStates.State == bsDown || FStates.State == bsExclusive;
+    if (wasOldStyled || ((FStates.MouseInControl || Focused()) && !pressed))
         Invalidate();
 }
 
@@ -429,125 +382,77 @@ void TCustomElPopupButton::SetDefaultStyle(bool Value) {
         SendMessageA(Handle(), BM_SETSTYLE, Value ? 1 : 0, 1);
 }
 
+// ------------------------------------------------------------------ states
+
+TElButtonZone TCustomElPopupButton::ZoneAt(int X, int Y) const {
+    const RECT r = ClientRect();
+    return ButtonZoneAt(X, Y, r.right, r.bottom, UseArrow() ? ArrowWidth() : 0);
+}
+
+TElButtonZone TCustomElPopupButton::ZoneAtCursor() {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(Handle(), &p);
+    return ZoneAt(p.x, p.y);
+}
+
+void TCustomElPopupButton::Feed(const TElButtonEvent& Event) {
+    Carry(FStates.Apply(Event));
+}
+
+void TCustomElPopupButton::Feed(TElButtonEventKind Kind) {
+    Feed(TElButtonEvent{.Kind = Kind});
+}
+
+void TCustomElPopupButton::Carry(TElButtonEffects Effects) {
+    if (Effects & efDownSound)
+        Sound(FDownSound);
+    if (Effects & efUpSound)
+        Sound(FUpSound);
+    if (Effects & (efImages | efHotImages))
+        UpdateGlyphImages(Effects & efHotImages);
+    if ((Effects & efHoverCheck) && FFlat) {
+        POINT p;
+        GetCursorPos(&p);
+        Perform(FindControlAtPos(p) == this ? CM_MOUSEENTER : CM_MOUSELEAVE);
+    }
+    if (Effects & efRepaint)
+        Invalidate();
+    if ((Effects & efNotifyGroup) && Parent())
+        Parent()->Broadcast(CM_BUTTONPRESSED, FStates.GroupIndex, reinterpret_cast<LPARAM>(this));
+    if (Effects & efPostMenuCancel)
+        PostMessageA(Handle(), CancelPullDownMessage(), 0, 0);
+    if (TForm* form = (Effects & efEscape) ? GetParentForm(this) : nullptr)
+        form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0);
+    if (Effects & (efClick | efArrowClick | efPressArrowClick))
+        DoButtonClick(!(Effects & efClick));
+    if (Effects & efPressArrowClick)
+        Feed(evArrowReturned);
+}
+
 // ------------------------------------------------------------------ mouse
 
-bool TCustomElPopupButton::Inside(int X, int Y) const {
-    // The bottom edge counts as inside, the right edge does not.
-    RECT r = ClientRect();
-    return X >= 0 && X < r.right && Y >= 0 && Y <= r.bottom;
-}
-
-bool TCustomElPopupButton::PressZone(int X) const {
-    int a = FFlat ? 11 : 15;
-    return FUseArrow && Width() - a <= X && X <= Width();
-}
-
-bool TCustomElPopupButton::HoverZone(int X) const {
-    return X > ClientRect().right - ArrowWidth();
-}
-
 void TCustomElPopupButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    FArrowPressed = false;
     TElButtonControl::MouseDown(Button, Shift, X, Y);
-    if (Button != TMouseButton::mbLeft) {
-        FMenuClosedOnArrow = false;
-        return;
-    }
-    if (!Enabled())
-        return;
-    if (!FDown && !PressZone(X)) {
-        FState = TElButtonState::bsDown;
-        Sound(FDownSound);
-        Invalidate();
-        FDragging = true;
-        FMouseInControl = true;
-    } else if (PressZone(X)) {
-        Sound(FDownSound);
-        if (FMenuClosedOnArrow) {
-            // The press that closed the menu does not open it again.
-            FMenuClosedOnArrow = false;
-            return;
-        }
-        FState = TElButtonState::bsArrowDown;
-        Invalidate();
-        FArrowPressed = true;
-        DoButtonClick(true);
-        if (!FMenuShown)
-            FDragging = true;
-    } else {
-        FDragging = true;
-        FMouseInControl = true;
-    }
+    Feed({.Kind = evPress,
+          .Zone = ZoneAt(X, Y),
+          .LeftButton = Button == TMouseButton::mbLeft,
+          .Disabled = !Enabled()});
 }
 
 void TCustomElPopupButton::MouseMove(TShiftState Shift, int X, int Y) {
     TElButtonControl::MouseMove(Shift, X, Y);
-    if (FDragging) {
-        TElButtonState next = FDown ? TElButtonState::bsExclusive : TElButtonState::bsUp;
-        if (Inside(X, Y)) {
-            if (!FDown)
-                next = FUseArrow && Width() - ArrowWidth() <= X && X <= Width()
-                           ? TElButtonState::bsArrowDown
-                           : TElButtonState::bsDown;
-        } else if (FUseArrow) {
-            FMouseInArrow = false;
-            Invalidate();
-        }
-        if (next != FState) {
-            FState = next;
-            if (next == TElButtonState::bsDown)
-                Sound(FDownSound);
-            else if (next == TElButtonState::bsUp)
-                Sound(FUpSound);
-            SyncHover();
-            Invalidate();
-        }
-    } else if (FUseArrow) {
-        bool wasIn = FMouseInControl;
-        FMouseInArrow = HoverZone(X);
-        FMouseInControl = !HoverZone(X);
-        if (wasIn != FMouseInControl)
-            Invalidate();
-    }
+    Feed({.Kind = evMove, .Zone = ZoneAt(X, Y), .Disabled = !Enabled()});
 }
 
 void TCustomElPopupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TElButtonControl::MouseUp(Button, Shift, X, Y);
-    if (!FDragging || Button != TMouseButton::mbLeft)
-        return;
-    FDragging = false;
-    const bool onArrow = PressZone(X);
-    // The arrow's click came with its press; its release only lets go.
-    bool click = Inside(X, Y) && !(onArrow && (FMenuShown || FArrowPressed));
-    if (FGroupIndex != 0) {
-        if (click) {
-            SetDown(!FDown);
-            if (FDown)
-                Invalidate();
-        } else {
-            FState = FDown ? TElButtonState::bsExclusive : TElButtonState::bsUp;
-            Invalidate();
-        }
-    } else {
-        if (FIsSwitch && !onArrow && !FArrowPressed) {
-            // Toggled directly: a switch is in no group to tell.
-            FDown = !FDown;
-            FState = FDown ? TElButtonState::bsDown : TElButtonState::bsUp;
-            Sound(FDown ? FDownSound : FUpSound);
-        } else {
-            FState = RestState();
-            if (FState == TElButtonState::bsUp)
-                Sound(FUpSound);
-        }
-        RECT r = ClientRect();
-        POINT p{X, Y};
-        FMouseInControl = PtInRect(&r, p) != 0;
-        if (!FMouseInControl)
-            MouseLeave();
-        Invalidate();
-    }
-    if (click)
-        DoButtonClick(onArrow);
+    const RECT r = ClientRect();
+    const POINT p{X, Y};
+    Feed({.Kind = evRelease,
+          .Zone = ZoneAt(X, Y),
+          .LeftButton = Button == TMouseButton::mbLeft,
+          .OnClient = PtInRect(&r, p) != 0});
 }
 
 void TCustomElPopupButton::DoButtonClick(bool ArrowPart) {
@@ -563,7 +468,7 @@ void TCustomElPopupButton::DoButtonClick(bool ArrowPart) {
         TElButtonControl::Click();
         Invalidate();
     }
-    if (FPullDownMenu && !FDisableAutoPopup && (ArrowPart || !FUseArrow))
+    if (FPullDownMenu && !FDisableAutoPopup && (ArrowPart || !UseArrow()))
         ShowPullDownMenu();
 }
 
@@ -588,32 +493,18 @@ void TCustomElPopupButton::ShowPullDownMenu() {
         p.y -= GetSystemMetrics(SM_CYMENU) * menu->Items()->Count() + GetSystemMetrics(SM_CXEDGE);
         break;
     }
-    FMenuShown = true;
-    FMenuLoopEnded = false;
+    Feed(evMenuShown);
     // A menu that closes resets the button by the message its loop's end
     // posts. One that never showed (its OnPopup freed it, put another in its
-    // place or failed) posts none: the button lets go of it here.
-    TScopeExit notShown([this] {
-        if (!FMenuLoopEnded)
-            MenuCancelled();
-    });
+    // place or failed) posts none.
+    TScopeExit tracked([this] { Feed(evMenuTracked); });
     menu->DoPopup();
     if (FPullDownMenu == menu)
         menu->Track(p.x, p.y, Handle());
 }
 
-void TCustomElPopupButton::MenuCancelled() {
-    FMenuShown = false;
-    FDragging = false;
-    FState = TElButtonState::bsUp;
-    FMouseInControl = false;
-    FMouseInArrow = false;
-    UpdateGlyphImages();
-    Invalidate();
-}
-
 void TCustomElPopupButton::DblClick() {
-    if (FDown)
+    if (Down())
         TElButtonControl::DblClick();
 }
 
@@ -623,103 +514,61 @@ void TCustomElPopupButton::CommandReflected(WORD Code) {
 }
 
 void TCustomElPopupButton::MouseEnter() {
-    if (Enabled()) {
-        if (FUseArrow) {
-            POINT p;
-            GetCursorPos(&p);
-            ScreenToClient(Handle(), &p);
-            FMouseInArrow = HoverZone(p.x);
-            if (!FMouseInArrow)
-                FMouseInControl = true;
-        } else
-            FMouseInControl = true;
-    }
-    UpdateGlyphImages();
-    Invalidate();
+    Feed({.Kind = evEnter, .Zone = UseArrow() ? ZoneAtCursor() : bzMain, .Disabled = !Enabled()});
 }
 
 void TCustomElPopupButton::MouseLeave() {
-    FMouseInControl = false;
-    FMouseInArrow = false;
-    UpdateGlyphImages();
-    Invalidate();
-}
-
-void TCustomElPopupButton::SyncHover() {
-    if (!Enabled())
-        FMouseInControl = false;
-    if (FFlat && Enabled()) {
-        POINT p;
-        GetCursorPos(&p);
-        Perform(FindControlAtPos(p) == this ? CM_MOUSEENTER : CM_MOUSELEAVE);
-    }
+    Feed(evLeave);
 }
 
 // --------------------------------------------------------------- keyboard
 
-bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData) {
-    bool plain = Shift == 0 && Focused() && CanFocus();
-    // The keyboard repeats a key held down; it acts on its first key-down only.
-    const bool first = !KeyData.Repeated();
-    if (Key == VK_SPACE && plain) {
-        if (first)
-            FSpacePressed = true;
-        if (first && FState != TElButtonState::bsDown) {
-            FState = TElButtonState::bsDown;
-            Sound(FDownSound);
-            Invalidate();
-        }
-        return true;
+namespace {
+
+TElButtonKey ButtonKey(WORD Key) {
+    switch (Key) {
+    case VK_SPACE:
+        return bkSpace;
+    case VK_RETURN:
+        return bkEnter;
+    case VK_ESCAPE:
+        return bkEscape;
+    case VK_DOWN:
+        return bkDown;
     }
-    if (Key == VK_RETURN && plain) {
-        if (first)
-            ReleaseByKey();
-        return true;
-    }
-    if (Key == VK_ESCAPE && Shift == 0) {
-        if (TForm* form = GetParentForm(this); form && first)
-            form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0);
-        return true;
-    }
-    if (Key == VK_DOWN && Shift == ssAlt && Enabled() && FUseArrow && FPullDownMenu &&
-        FPullDownMenu->AutoPopup()) {
-        DoButtonClick(true);
-        return true;
-    }
-    return TElButtonControl::KeyDown(Key, Shift, KeyData); // the key events
+    return bkOther;
 }
 
-void TCustomElPopupButton::ReleaseByKey() {
-    if (FIsSwitch)
-        FDown = !FDown;
-    FState = RestState();
-    if (FState == TElButtonState::bsUp)
-        Sound(FUpSound);
-    Invalidate();
-    Click();
+TElKeyModifiers KeyModifiers(TShiftState Shift) {
+    return Shift == 0 ? kmNone : Shift == ssAlt ? kmAlt : kmOther;
+}
+
+} // namespace
+
+bool TCustomElPopupButton::KeyDown(WORD Key, TShiftState Shift, TKeyData KeyData) {
+    const TElButtonEffects effects =
+        FStates.Apply({.Kind = evKeyDown,
+                       .Key = ButtonKey(Key),
+                       .Modifiers = KeyModifiers(Shift),
+                       .Disabled = !Enabled(),
+                       .Repeated = KeyData.Repeated(),
+                       .Focused = Focused() && CanFocus(),
+                       .MenuReady = FPullDownMenu && FPullDownMenu->AutoPopup()});
+    Carry(effects);
+    return !(effects & efKeyEvents) || TElButtonControl::KeyDown(Key, Shift, KeyData);
 }
 
 bool TCustomElPopupButton::KeyUp(WORD Key, TShiftState Shift) {
-    // Only the space bar's own press clicks: not its release after Alt+Space
-    // (Alt let go first), nor one that went down elsewhere. A modifier taken
-    // meanwhile lets the button go without a click.
-    if (Key == VK_SPACE && std::exchange(FSpacePressed, false)) {
-        if (Shift == 0 && Focused() && CanFocus())
-            ReleaseByKey();
-        else {
-            FState = RestState();
-            Invalidate();
-        }
-    }
+    Feed({.Kind = evKeyUp,
+          .Key = ButtonKey(Key),
+          .Modifiers = KeyModifiers(Shift),
+          .Focused = Focused() && CanFocus()});
     // Every released key counts as handled: these buttons have no key-up event.
     return true;
 }
 
 void TCustomElPopupButton::DoExit() {
-    // The focus went while the space bar held the button down: no click.
-    if (std::exchange(FSpacePressed, false))
-        FState = RestState();
-    Invalidate();
+    Feed(evFocusLost);
 }
 
 bool TCustomElPopupButton::DialogKey(WORD Key, TKeyData KeyData) {
@@ -750,11 +599,11 @@ long TCustomElPopupButton::AccessibleState(long Standard) const {
         state |= STATE_SYSTEM_FOCUSABLE;
     if (Focused())
         state |= STATE_SYSTEM_FOCUSED;
-    if (FDown || FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown)
+    if (FStates.Down || FStates.State == bsDown || FStates.State == bsArrowDown)
         state |= STATE_SYSTEM_PRESSED;
-    if (FIsSwitch && FDown)
+    if (FStates.IsSwitch && FStates.Down)
         state |= STATE_SYSTEM_CHECKED;
-    if (FMouseInControl || FMouseInArrow)
+    if (FStates.Hot())
         state |= STATE_SYSTEM_HOTTRACKED;
     if (FDefault)
         state |= STATE_SYSTEM_DEFAULT;
@@ -793,9 +642,7 @@ void TCustomElPopupButton::TellStateChange() {
 void TCustomElPopupButton::ApplyEnabled() {
     // The picture of the new state is made ahead of the paint that shows it.
     FGlyph->StateImage(Enabled() ? TElButtonState::bsUp : TElButtonState::bsDisabled);
-    UpdateGlyphImages();
-    SyncHover();
-    Invalidate();
+    Feed({.Kind = evEnabledChanged, .Disabled = !Enabled()});
 }
 
 void TCustomElPopupButton::EnabledChanged() {
@@ -825,13 +672,15 @@ void TCustomElPopupButton::FocusChanged(TWinControl* NewFocused) {
 
 void TCustomElPopupButton::WndProc(TMessage& Message) {
     if (Message.Msg == CancelPullDownMessage()) {
-        MenuCancelled();
+        Feed(evMenuCancelled);
         return;
     }
     if (IsMenuMessage(Message.Msg) || Message.Msg == WM_EXITMENULOOP) {
         try {
             if (Message.Msg == WM_EXITMENULOOP)
-                MenuLoopEnded();
+                Feed({.Kind = evMenuLoopEnded,
+                      .Zone = ZoneAtCursor(),
+                      .LeftButton = GetAsyncKeyState(VK_LBUTTON) < 0});
             ForwardMenuMessage(Message);
         } catch (...) {
             HandleException(std::current_exception());
@@ -853,32 +702,14 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
     case CM_ACCESSIBLEACTION: {
         // A press and a release of the left button on the main part, as the
         // mouse gives them, then the hover as the pointer really is.
-        LPARAM at = MAKELPARAM((Width() - (FUseArrow ? ArrowWidth() : 0)) / 2, Height() / 2);
+        LPARAM at = MAKELPARAM((Width() - (UseArrow() ? ArrowWidth() : 0)) / 2, Height() / 2);
         Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
         Perform(WM_LBUTTONUP, 0, at);
-        SyncHover();
+        Feed({.Kind = evHoverCheck, .Disabled = !Enabled()});
         return;
     }
     }
     TElButtonControl::WndProc(Message);
-}
-
-void TCustomElPopupButton::MenuLoopEnded() {
-    // Reset once the menu's loop has finished.
-    FMenuLoopEnded = true;
-    FDragging = true;
-    PostMessageA(Handle(), CancelPullDownMessage(), 0, 0);
-    // A press on the arrow part that closed the menu comes to the button
-    // next: it must not open the menu again. Only such a press, held as the
-    // menu closes: a menu closed by a key or a choice while the pointer rests
-    // on the arrow leaves the next press its click.
-    POINT p;
-    GetCursorPos(&p);
-    ScreenToClient(Handle(), &p);
-    RECT arrow = ClientRect();
-    arrow.left = arrow.right - ArrowWidth();
-    if (PtInRect(&arrow, p) && GetAsyncKeyState(VK_LBUTTON) < 0)
-        FMenuClosedOnArrow = true;
 }
 
 void TCustomElPopupButton::ForwardMenuMessage(const TMessage& Message) {

@@ -7,6 +7,7 @@
 #include "controls/ElBtnCtl.h"
 #include "controls/ElButtonGlyph.h"
 #include "controls/ElImgFrm.h"
+#include "controls/ElPopBtnState.h"
 #include "controls/ElSndMap.h"
 #include "framework/Menus.h"
 
@@ -19,18 +20,18 @@ public:
     explicit TCustomElPopupButton(TComponent* AOwner);
     ~TCustomElPopupButton() override;
 
-    bool Down() const { return FDown; }
+    bool Down() const { return FStates.Down; }
     void SetDown(bool Value);
     // Buttons of one parent with the same GroupIndex other than 0 are a
     // group: one going down releases the others. A change is told to the
     // group, so its members share the last one's AllowAllUp.
-    int GroupIndex() const { return FGroupIndex; }
+    int GroupIndex() const { return FStates.GroupIndex; }
     void SetGroupIndex(int Value);
     // The down button of a group can be released so that none is down.
-    bool AllowAllUp() const { return FAllowAllUp; }
+    bool AllowAllUp() const { return FStates.AllowAllUp; }
     void SetAllowAllUp(bool Value);
-    bool IsSwitch() const { return FIsSwitch; }
-    void SetIsSwitch(bool Value) { FIsSwitch = Value; }
+    bool IsSwitch() const { return FStates.IsSwitch; }
+    void SetIsSwitch(bool Value) { FStates.IsSwitch = Value; }
     bool Flat() const { return FFlat; }
     virtual void SetFlat(bool Value);
     TButtonLayout Layout() const { return FLayout; }
@@ -87,8 +88,8 @@ public:
     void SetShowBorder(bool Value) { SetAndRepaint(FShowBorder, Value); }
     bool AdjustSpaceForGlyph() const { return FAdjustSpaceForGlyph; }
     void SetAdjustSpaceForGlyph(bool Value) { SetAndRepaint(FAdjustSpaceForGlyph, Value); }
-    bool UseArrow() const { return FUseArrow; }
-    virtual void SetUseArrow(bool Value) { SetAndRepaint(FUseArrow, Value); }
+    bool UseArrow() const { return FStates.UseArrow; }
+    virtual void SetUseArrow(bool Value) { SetAndRepaint(FStates.UseArrow, Value); }
     bool Default() const { return FDefault; }
     void SetDefault(bool Value);
     bool Cancel() const { return FCancel; }
@@ -146,7 +147,8 @@ public:
     void SetImageForm(TElImageForm* Value);
 
     // Width of the drop-down arrow part at the right edge: the theme's
-    // drop-down button, or 13 without one.
+    // drop-down button, or 13 without one. The part drawn is the part that
+    // is pressed and hovered (ZoneAt).
     virtual int ArrowWidth() const;
     // The theme of the arrow part, open beside the button's own.
     HTHEME ArrowTheme() const { return FArrowTheme.get(); }
@@ -157,7 +159,7 @@ public:
     virtual void DoButtonClick(bool ArrowPart);
     void Click() override { DoButtonClick(false); }
 
-    bool GetCheckedState() const override { return FDown; }
+    bool GetCheckedState() const override { return FStates.Down; }
     void SetCheckedState(bool Value) override { SetDown(Value); }
     // A standard action also gives its image index and its checked state,
     // defaults or not.
@@ -176,15 +178,15 @@ public:
     // A push button, or a check button when it is a switch; its name is the
     // caption as shown, its shortcut Alt and the access key, and its default
     // action the click a mouse gives it.
-    long AccessibleRole() const override { return FIsSwitch ? arCheckButton : arPushButton; }
+    long AccessibleRole() const override { return FStates.IsSwitch ? arCheckButton : arPushButton; }
     long AccessibleState(long Standard) const override;
     std::string AccessibleShortcut() const override;
     std::string AccessibleAction() const override { return "Press"; }
     bool DoAccessibleAction() override;
 
     // Drawing state, read by painting.
-    TElButtonState State() const { return FState; }
-    bool MouseInControl() const { return FMouseInControl; }
+    TElButtonState State() const { return FStates.State; }
+    bool MouseInControl() const { return FStates.MouseInControl; }
 
     // How the caption fits the button: the width it needs in the caption's
     // font and the width the button's content layout gives it. A caption that
@@ -274,19 +276,14 @@ protected:
 
     // Asks the sound map, if any, to play the sound of that name.
     void Sound(const TElSoundName& Name) const;
-    // Tells the other buttons of the group that this one went down or changed.
-    void NotifyGroup();
 
-    bool Inside(int X, int Y) const;
-    bool PressZone(int X) const;
-    bool HoverZone(int X) const;
-    void SyncHover();
-    // Enter, or the space bar's release: a switch toggles, the button comes
-    // to rest, then the click.
-    void ReleaseByKey();
-    // The state of the button at rest: held down (a switch's look, or a
-    // group's) or up.
-    TElButtonState RestState() const;
+    // The part of the button a point in client coordinates is on.
+    TElButtonZone ZoneAt(int X, int Y) const;
+    TElButtonZone ZoneAtCursor();
+    // Changes the states by an event and carries out what follows, in order.
+    void Feed(const TElButtonEvent& Event);
+    void Feed(TElButtonEventKind Kind);
+    void Carry(TElButtonEffects Effects);
     void ApplyEnabled();
     void CaptionChanged();
     template <class T> void SetAndRepaint(T& Field, T Value) {
@@ -297,29 +294,17 @@ protected:
     }
 
 private:
-    TElButtonState FState = TElButtonState::bsUp;
-    bool FDragging = false;
-    bool FMouseInControl = false;
-    bool FMouseInArrow = false;
-    bool FArrowPressed = false;
-    bool FMenuShown = false;
-    bool FMenuLoopEnded = false; // the shown menu's loop has ended
-    bool FMenuClosedOnArrow = false;
+    // Press, hover and menu: changed only by the events the button feeds it.
+    TElPopupButtonState FStates;
     bool FFocusSeen = false;
     bool FMultiLine = false;
-    bool FSpacePressed = false; // the space bar went down on the button
     const std::unique_ptr<TElButtonGlyph> FGlyph;
-    bool FDown = false;
-    int FGroupIndex = 0;
-    bool FAllowAllUp = false;
-    bool FIsSwitch = false;
     bool FFlat = false;
     TButtonLayout FLayout = TButtonLayout::blGlyphLeft;
     int FMargin = -1;
     int FSpacing = 4;
     bool FShowGlyph = true, FShowText = true, FShowFocus = true, FShowBorder = true;
     bool FAdjustSpaceForGlyph = true;
-    bool FUseArrow = false;
     bool FDefault = false, FCancel = false;
     int FModalResult = 0;
     bool FThinFrame = false, FOldStyled = false, FDrawDefaultFrame = false;
@@ -348,22 +333,14 @@ private:
 
     // Opens the pull-down menu at its place and returns when it has closed.
     void ShowPullDownMenu();
-    // The pull-down menu is gone: the button is up again, the pointer
-    // counted as elsewhere.
-    void MenuCancelled();
-    // The pull-down menu has closed (WM_EXITMENULOOP).
-    void MenuLoopEnded();
     // Forwards a menu message to the menus' dispatch window.
     void ForwardMenuMessage(const TMessage& Message);
 
     // Refers to List through Field, told of its changes by Link.
     void SetImageList(TCustomImageList*& Field, TChangeLink& Link, TCustomImageList* List);
-    // The list the glyph draws from as things stand: DisabledImages while
-    // disabled, HotImages under the pointer (or while held), else Images;
-    // each only when set.
-    void UpdateGlyphImages();
-    // Held down or pressed: the look DownImages and DownBackground are for.
-    bool PressedLook() const;
+    // The list the glyph draws from: DisabledImages while disabled, HotImages
+    // for the hot look, else Images; each only when set.
+    void UpdateGlyphImages(bool Hot);
     void GlyphChanged();
     void ImageListChanged(TObject* Sender);
     void SetShadowColor(TColor& Field, TColor Value);

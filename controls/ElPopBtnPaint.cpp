@@ -41,9 +41,9 @@ void TCustomElPopupButton::PaintBackground(HDC DC, const RECT& Client) {
         return;
     }
     // A switch held down shows DownBackground even when it has none.
-    const TBitmap& picture = (FDown && IsSwitch()) || (PressedLook() && !FDownBackground.Empty())
-                                 ? FDownBackground
-                                 : FBackground;
+    const TBitmap& picture =
+        (Down() && IsSwitch()) || (FStates.Pressed() && !FDownBackground.Empty()) ? FDownBackground
+                                                                                  : FBackground;
     // The picture's last row and column are left out of the stretch.
     const bool drawn = !FBackground.Empty() && picture.Width() > 1 && picture.Height() > 1;
     // Only a picture that is not the button's size covers it all when
@@ -64,8 +64,7 @@ POINT TCustomElPopupButton::PressedShift(const TPaintState& S) const {
     // list of pressed pictures, or a strip with a picture per state.
     const bool ownDownImages = UseImageList() && (!FDownImages || FDownImages == FImages);
     const bool onePicture = !UseImageList() && !UseIcon() && NumGlyphs() < 2;
-    if (S.Pressed &&
-        (FState == TElButtonState::bsExclusive || ownDownImages || UseIcon() || onePicture))
+    if (S.Pressed && (FStates.State == bsExclusive || ownDownImages || UseIcon() || onePicture))
         return {1, 1};
     return {0, 0};
 }
@@ -76,10 +75,9 @@ TCustomImageList* TCustomElPopupButton::PaintImages(const TPaintState& S) const 
 
 TElButtonState TCustomElPopupButton::GlyphStateFor(const TPaintState& S) const {
     const TCustomImageList* list = S.Images ? S.Images : FGlyph->ImageList();
-    if (FState == TElButtonState::bsDisabled && UseImageList() && FDisabledImages &&
-        list == FDisabledImages)
+    if (FStates.State == bsDisabled && UseImageList() && FDisabledImages && list == FDisabledImages)
         return TElButtonState::bsUp;
-    return FState;
+    return FStates.State;
 }
 
 HFONT TCustomElPopupButton::CaptionFont(const TPaintState&, TUniqueFont&) {
@@ -126,7 +124,7 @@ TElGlyphRequest TCustomElPopupButton::GlyphRequest(const TPaintState& S) const {
             .Layout = Layout(),
             .Margin = Margin(),
             .Spacing = Spacing(),
-            .State = FState,
+            .State = FStates.State,
             .GlyphState = S.GlyphState,
             .MultiLine = FMultiLine,
             .ShowFocus = S.Focused && ShowFocus(),
@@ -169,7 +167,7 @@ void TCustomElPopupButton::SysColorChanged() {
     TElButtonControl::SysColorChanged();
     Invalidate();
     FGlyph->DropImages();
-    FGlyph->StateImage(FState);
+    FGlyph->StateImage(FStates.State);
 }
 
 void TCustomElPopupButton::DrawFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed,
@@ -200,7 +198,7 @@ void TCustomElPopupButton::PaintThemedFrame(HDC DC, TPaintState& S) {
     const HTHEME theme = Theme();
     Themes::DrawThemeBackground(theme, DC, BP_PUSHBUTTON, 0, &S.R, nullptr);
     // Disabled as drawn: also on a disabled parent.
-    const bool disabled = FState == TElButtonState::bsDisabled;
+    const bool disabled = FStates.State == bsDisabled;
     S.ThemeState = disabled                                         ? PBS_DISABLED
                    : S.Pressed                                      ? PBS_PRESSED
                    : S.Hot                                          ? PBS_HOT
@@ -208,9 +206,6 @@ void TCustomElPopupButton::PaintThemedFrame(HDC DC, TPaintState& S) {
                                                                     : PBS_NORMAL;
     if (UseArrow()) {
         S.ArrowW = S.TextArrowW = ArrowWidth();
-        // A theme that gives the part no width: as wide as a scroll bar.
-        if (S.ArrowW == 0)
-            S.ArrowW = S.TextArrowW = Themes::GetThemeSysSize(FArrowTheme.get(), SM_CXVSCROLL);
         S.R.right -= S.ArrowW;
     }
     RECT clip;
@@ -219,8 +214,7 @@ void TCustomElPopupButton::PaintThemedFrame(HDC DC, TPaintState& S) {
     if (!UseArrow())
         return;
     const RECT arrow{S.R.right, S.R.top, S.R.right + S.ArrowW, S.R.bottom};
-    const bool arrowPressed =
-        FState == TElButtonState::bsExclusive || FState == TElButtonState::bsArrowDown;
+    const bool arrowPressed = FStates.State == bsExclusive || FStates.State == bsArrowDown;
     const int arrowState = disabled       ? CBXS_DISABLED
                            : arrowPressed ? CBXS_PRESSED
                            : S.Hot        ? CBXS_HOT
@@ -234,7 +228,7 @@ void TCustomElPopupButton::PaintFrames(HDC DC, TPaintState& S) {
     const TColor shadowFace = ShadowFollowsColor() ? Color() : clBtnFace;
     // Frames are drawn over a background picture only when asked to.
     const bool frames = ShowBorder() && (FBackground.Empty() || FBackgroundDrawBorder);
-    const bool disabled = FState == TElButtonState::bsDisabled;
+    const bool disabled = FStates.State == bsDisabled;
     auto moneyFlatColour = [&](bool Pressed) {
         return Pressed              ? MoneyFlatDownColor()
                : S.Hot && !disabled ? MoneyFlatActiveColor()
@@ -264,7 +258,8 @@ void TCustomElPopupButton::PaintFrames(HDC DC, TPaintState& S) {
             FrameInColour(DC, S.R, moneyFlatColour(S.Pressed));
         else {
             const bool full =
-                (OldStyled() || (!S.Pressed && (FMouseInControl || S.Focused))) && !ThinFrame();
+                (OldStyled() || (!S.Pressed && (FStates.MouseInControl || S.Focused))) &&
+                !ThinFrame();
             DrawFrame(DC, S.R, full, S.Pressed, shadowFace);
         }
     }
@@ -274,14 +269,13 @@ void TCustomElPopupButton::PaintFrames(HDC DC, TPaintState& S) {
     RECT arrow{S.R.right, 0, S.R.right + S.ArrowW, client.bottom};
     if (Default() && DrawDefaultFrame())
         InflateRect(&arrow, 0, -1);
-    const bool arrowPressed =
-        FState == TElButtonState::bsDown || FState == TElButtonState::bsArrowDown;
+    const bool arrowPressed = FStates.State == bsDown || FStates.State == bsArrowDown;
     if (frames && MoneyFlat())
         FrameInColour(DC, arrow, moneyFlatColour(arrowPressed));
-    else if (frames && (!Flat() || S.Hot || FState == TElButtonState::bsExclusive ||
-                        FState == TElButtonState::bsArrowDown))
-        DrawFrame(DC, arrow, (FMouseInArrow || OldStyled()) && !ThinFrame() && !FDown, arrowPressed,
-                  shadowFace);
+    else if (frames &&
+             (!Flat() || S.Hot || FStates.State == bsExclusive || FStates.State == bsArrowDown))
+        DrawFrame(DC, arrow, (FStates.MouseInArrow || OldStyled()) && !ThinFrame() && !Down(),
+                  arrowPressed, shadowFace);
     DrawArrow(DC, arrow, Font().Color(), !disabled);
 }
 
@@ -294,20 +288,15 @@ void TCustomElPopupButton::Paint() {
     if (IsThemed())
         PaintParentErase(b);
 
-    if ((!Enabled()) || (Parent() && !Parent()->Enabled())) {
-        FState = TElButtonState::bsDisabled;
-        FDragging = false;
-    } else if (FState == TElButtonState::bsDisabled)
-        FState = FDown && GroupIndex() != 0 ? TElButtonState::bsExclusive : TElButtonState::bsUp;
+    Feed({.Kind = evDrawn, .Disabled = !Enabled() || (Parent() && !Parent()->Enabled())});
 
     TPaintState s;
     s.R = client;
     if (!IsThemed())
         PaintBackground(b, client);
 
-    s.Pressed = (FDown && IsSwitch()) || FState == TElButtonState::bsDown ||
-                FState == TElButtonState::bsExclusive;
-    s.Hot = FMouseInControl || FMouseInArrow;
+    s.Pressed = FStates.Pressed();
+    s.Hot = FStates.Hot();
     s.Focused = Focused();
     if (PaintsThemed())
         PaintThemedFrame(b, s);

@@ -346,6 +346,37 @@ TEST_F(ElPopBtnParts, AMenuThatItsOnPopupTakesAwayLeavesTheButtonUp) {
     Load("");
 }
 
+// What a press and the pointer take for the arrow part is the part drawn:
+// ArrowWidth columns at the right edge, flat or raised.
+TEST_F(ElPopBtnParts, TheArrowPartPressedAndHoveredIsThePartDrawn) {
+    for (const char* flat : {"True", "False"}) {
+        SCOPED_TRACE(flat);
+        Load(std::string("  object btn: TElPopupButton\n    Width = 90\n    UseArrow = True\n"
+                         "    Flat = ") +
+             flat + "\n  end\n");
+        TCustomElPopupButton* button = Button("btn");
+        int clicks = 0, arrowClicks = 0;
+        button->OnClick = [&](TObject*) { ++clicks; };
+        button->OnArrowClick = [&](TObject*) { ++arrowClicks; };
+        const int arrow = button->Width() - button->ArrowWidth();
+        for (int x : {0, arrow - 1, arrow, button->Width() - 1}) {
+            SCOPED_TRACE(x);
+            const LPARAM at = MAKELPARAM(x, 10);
+            button->Perform(WM_MOUSEMOVE, 0, at);
+            EXPECT_EQ(button->MouseInControl(), x < arrow);
+            EXPECT_EQ(button->AccessibleState(0) & STATE_SYSTEM_HOTTRACKED,
+                      STATE_SYSTEM_HOTTRACKED);
+            const int before = clicks, arrowBefore = arrowClicks;
+            button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+            button->Perform(WM_LBUTTONUP, 0, at);
+            EXPECT_EQ(clicks - before, x < arrow ? 1 : 0);
+            EXPECT_EQ(arrowClicks - arrowBefore, x < arrow ? 0 : 1);
+        }
+        TComponent::Free(std::exchange(Panel, nullptr));
+    }
+    Load("");
+}
+
 TEST_F(ElPopBtnParts, AButtonOnAnImageFormShowsThePictureBeneathIt) {
     Load("  object img: TElImageForm\n    Picture.Resource = 'BACKGROUND'\n  end\n"
          "  object btn: TElPopupButton\n    Left = 30\n    Top = 40\n    Caption = ''\n"
