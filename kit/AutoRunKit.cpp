@@ -134,6 +134,10 @@ int Preview(const std::vector<std::string>& Args) {
     for (const auto* f : files) {
         TMediumWindow window(resources, medium.LauncherPath(*f));
         const std::string stem = "preview_" + f->Code;
+        if (const std::string font =
+                FontWarning(window.Form(), *f, ReadWholeFile(Wide(medium.Path(f->Relative))));
+            !font.empty())
+            WriteLine(TStream::Err, "AutoRunKit: warning: " + stem + ".png: " + font);
         write(stem + ".png", window.Paint());
         for (auto [flag, look] : {std::pair{"--hot", TMediumWindow::TLook::Hot},
                                   std::pair{"--focused", TMediumWindow::TLook::Focused}}) {

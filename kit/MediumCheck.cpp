@@ -12,6 +12,7 @@
 #include "framework/Classes.h"
 #include "framework/IniFiles.h"
 #include "kit/EncodingGuess.h"
+#include "kit/FontCoverage.h"
 #include "kit/IniText.h"
 #include "kit/MediumWindow.h"
 #include "kit/Utf8.h"
@@ -28,6 +29,8 @@ const char* const PackageSection = Schema::PackageSection;
 // The button whose click should close the window.
 const char* const ExitButton = "btnExit";
 
+// The characters of a name a disc keeps for Windows (Joliet's longest).
+constexpr size_t JolietNameLimit = 103;
 constexpr size_t DriveRootLength = 3; // "E:\", the shortest folder a launcher runs from
 constexpr size_t PathLimit = MAX_PATH - 1;
 
@@ -177,6 +180,8 @@ private:
     void CheckWindow(const TFile& F);
     void CheckCaseTwin(const TMediumFolder::TLanguageFile& Language);
     void CheckAutorunInf();
+    // Names below Folder (relative, "" for the medium's root) too long for a disc.
+    void CheckDiscNames(const std::string& Folder);
 
     const TMediumFolder& FMedium;
     std::unique_ptr<TLauncherResources> FResources;
@@ -220,6 +225,7 @@ std::vector<TFinding> TChecker::Run() {
     for (const TMediumFolder::TLanguageFile& language : FMedium.LanguageFiles())
         CheckLanguageFile(language);
     CheckAutorunInf();
+    CheckDiscNames("");
 
     std::vector<std::string> order;
     for (const TFinding& f : FFindings)
@@ -700,6 +706,10 @@ void TChecker::CheckWindow(const TFile& F) {
         return;
     }
     TfrmAutoRun& form = window->Form();
+    if (const std::string font = FontWarning(form, F.Language, F.Bytes); !font.empty()) {
+        Add(F, 0, false, font + ", and check again: without it the texts are not measured");
+        return;
+    }
     for (TCustomElPopupButton* b : window->Buttons()) {
         auto fit = b->CaptionFit();
         if (fit.Needed > fit.Available)
@@ -756,6 +766,27 @@ void TChecker::CheckCaseTwin(const TMediumFolder::TLanguageFile& Language) {
     }
 }
 
+void TChecker::CheckDiscNames(const std::string& Folder) {
+    WIN32_FIND_DATAW fd;
+    TUniqueFind find(FindFirstFileW(Wide(FMedium.Path(Folder + "*")).c_str(), &fd));
+    if (!find)
+        return;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::string relative = Folder + Utf8(name);
+        if (name.size() > JolietNameLimit)
+            Add(FMedium.Display(relative), 0, false,
+                "its name has " + std::to_string(name.size()) + " characters: a disc keeps " +
+                    std::to_string(JolietNameLimit) +
+                    " of a name for Windows and would cut the rest, so the kit's iso command "
+                    "refuses it; shorten it");
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CheckDiscNames(relative + "\\");
+    } while (FindNextFileW(find.get(), &fd));
+}
+
 void TChecker::CheckAutorunInf() {
     const std::string display = FMedium.Display("autorun.inf");
     const std::string path = FMedium.Path("autorun.inf");
@@ -809,6 +840,20 @@ void TChecker::CheckAutorunInf() {
 }
 
 } // namespace
+
+std::string FontWarning(const TForm& Window, const TMediumFolder::TLanguageFile& Language,
+                        const std::string& Bytes) {
+    const TTextEncoding encoding = TIniText(Bytes).Encoding();
+    if (encoding == TTextEncoding::Utf8 || encoding == TTextEncoding::Utf8Bom)
+        return {};
+    const TFontGap gap = FirstUndrawableText(Window);
+    if (gap.Text.empty())
+        return {};
+    return "this system has no font with " + LanguageName(Language.Code) +
+           " letters for the window: it draws '" + gap.Text + "' in " + gap.Face +
+           ", as boxes or as other letters; install one, such as Debian's " +
+           FontPackage(Language.CodePage);
+}
 
 std::vector<TFinding> CheckMedium(const TMediumFolder& Medium) {
     return TChecker(Medium).Run();

@@ -18,5 +18,12 @@ struct TFinding {
 // The findings in file order, then line order.
 std::vector<TFinding> CheckMedium(const TMediumFolder& Medium);
 
+// What the window of a language file of Bytes looks like on this system when
+// it has no font with the language's letters; empty when it draws them all,
+// or when the file is UTF-8, which the launcher shows wrong on every system.
+class TForm;
+std::string FontWarning(const TForm& Window, const TMediumFolder::TLanguageFile& Language,
+                        const std::string& Bytes);
+
 // "file:line: error: text", the form editors and build tools understand.
 std::string FormatFinding(const TFinding& Finding);

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the publisher's kit, AutoRunKit.exe, under Wine on Linux (usage below,
-# or autorunkit.sh --help). It keeps a Wine prefix of its own whose graphics
+# Runs the publisher's kit, AutoRunKit.exe, under Wine on Linux, and makes a
+# medium's disc image with xorriso (usage below, or autorunkit.sh --help).
+# It keeps a Wine prefix of its own whose graphics
 # driver is Wine's null driver: the kit draws the launcher's window without
 # any display, on a server as on a desktop. Paths may be written the Linux
 # way, and names and texts in any script, under any locale.
@@ -13,12 +14,97 @@ usage:
   autorunkit.sh brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG] [--icon ICO]
                       [--version a.b.c.d] [--product TEXT] [--company TEXT]
                       [--copyright TEXT]
+  autorunkit.sh iso MEDIUM --out FILE [--label TEXT]
   autorunkit.sh --help
 USAGE
 }
 case ${1:-} in
   --help | -h) usage; exit 0 ;;
 esac
+# Wine and xorriso read arguments and file names in the locale's character
+# set; in one without letters beyond ASCII (C, POSIX, or a locale the system
+# lacks) they would lose them, so they read them as UTF-8.
+if [ "$(locale charmap 2>/dev/null)" = ANSI_X3.4-1968 ]; then
+  export LC_ALL=C.UTF-8
+fi
+
+# The number of UTF-16 characters of a text given in UTF-8, as Joliet and
+# Windows count them; its bytes when it is no UTF-8.
+utf16_length() {
+  if units=$(printf %s "$1" | iconv -f UTF-8 -t UTF-16LE 2>/dev/null | wc -c); then
+    echo $((units / 2))
+  else
+    printf %s "$1" | wc -c
+  fi
+}
+
+# The disc image of a medium, with xorriso: ISO 9660 with the long names
+# Windows reads (Joliet, which keeps 103 characters of a name and would cut
+# the rest without a word, so a longer name is refused) and those Linux reads
+# (Rock Ridge), files of any size, and a volume label Windows shows whole (16
+# characters). The kit's own files at the medium's root stay off the disc.
+make_iso() {
+  medium= out= label=
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --out | --label)
+        if [ $# -lt 2 ]; then echo "autorunkit: $1 needs a value" >&2; exit 2; fi
+        if [ "$1" = --out ]; then out=$2; else label=$2; fi
+        shift 2 ;;
+      -*) echo "autorunkit: unknown option $1" >&2; usage >&2; exit 2 ;;
+      *) [ -z "$medium" ] || { echo "autorunkit: unexpected argument $1" >&2; exit 2; }
+         medium=$1; shift ;;
+    esac
+  done
+  if [ -z "$medium" ] || [ -z "$out" ]; then
+    echo "autorunkit: iso needs the medium's folder and --out FILE" >&2
+    usage >&2
+    exit 2
+  fi
+  if ! command -v xorriso >/dev/null; then
+    echo "autorunkit: xorriso makes the disc image (on Debian: apt install xorriso)" >&2
+    exit 2
+  fi
+  if [ ! -d "$medium" ]; then
+    echo "autorunkit: error: $medium: no such folder" >&2
+    exit 2
+  fi
+  medium=${medium%/}
+  [ -n "$label" ] || label=$(basename "$(cd "$medium" && pwd)")
+  length=$(utf16_length "$label")
+  if [ "$length" -lt 1 ] || [ "$length" -gt 16 ]; then
+    echo "autorunkit: error: the volume label '$label' needs 1 to 16 characters; give one with --label" >&2
+    exit 2
+  fi
+  # A name of 104 bytes or more may have more than 103 characters.
+  too_long=$(cd "$medium" && LC_ALL=C find . -mindepth 1 -regextype posix-basic -regex '.*/[^/]\{104,\}' | sort |
+    while IFS= read -r path; do
+      length=$(utf16_length "${path##*/}")
+      if [ "$length" -gt 103 ]; then printf '\n  %s (%s characters)' "${path#./}" "$length"; fi
+    done)
+  if [ -n "$too_long" ]; then
+    echo "autorunkit: error: a disc keeps 103 characters of a name for Windows; shorten:$too_long" >&2
+    exit 2
+  fi
+  set --
+  for own in AutoRunKit.exe autorunkit.sh Publishers.txt; do
+    if [ -e "$medium/$own" ]; then set -- "$@" -x "$medium/$own"; fi
+  done
+  rm -f "$out.part"
+  if ! log=$(xorriso -as mkisofs -iso-level 3 -J -joliet-long -r -V "$label" "$@" \
+    -o "$out.part" "$medium" 2>&1); then
+    rm -f "$out.part"
+    printf 'autorunkit: error: xorriso could not make %s:\n%s\n' "$out" "$log" >&2
+    exit 2
+  fi
+  mv -f "$out.part" "$out"
+  echo "$out: the disc image of $medium, labelled $label"
+}
+if [ "${1:-}" = iso ]; then
+  shift
+  make_iso "$@"
+  exit 0
+fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 exe=${AUTORUNKIT_EXE:-}
@@ -34,12 +120,6 @@ fi
 if ! command -v wine >/dev/null; then
   echo "autorunkit: Wine is needed (on Debian: apt install wine wine32 fonts-wine)" >&2
   exit 2
-fi
-# Wine reads the arguments and the files' names in the locale's character
-# set; in one without letters beyond ASCII (C, POSIX, or a locale the system
-# lacks) it would lose them, so it reads them as UTF-8.
-if [ "$(locale charmap 2>/dev/null)" = ANSI_X3.4-1968 ]; then
-  export LC_ALL=C.UTF-8
 fi
 export WINEPREFIX="${AUTORUNKIT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/autorunkit/wine}"
 export WINEARCH=win32

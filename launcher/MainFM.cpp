@@ -263,6 +263,15 @@ void TfrmAutoRun::WndProc(TMessage& Message) {
     TForm::WndProc(Message);
 }
 
+void TfrmAutoRun::CreateWnd() {
+    TForm::CreateWnd();
+    // Task switchers and screen readers read the title whole in any code
+    // page; set through the window's own procedure, it would pass through
+    // the system's. Straight to the default procedure, it is kept wide.
+    DefWindowProcW(Handle(), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(ToWide(Caption(), FCodePage).c_str()));
+}
+
 void TfrmAutoRun::imgBackgroundMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
     // Moves the borderless window as if its title bar had been grabbed.
     ReleaseCapture();

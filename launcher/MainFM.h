@@ -59,6 +59,8 @@ public:
 
 protected:
     const char* ClassName() const override { return "TfrmAutoRun"; }
+    // Gives the window its title in wide characters, from the file's code page.
+    void CreateWnd() override;
     const char* LayoutResourceName() const override { return "TFRMAUTORUN"; }
 
 private:

@@ -9,6 +9,7 @@ packages=(
   wine wine32 fonts-wine xvfb xauth x11-utils xdotool imagemagick
   googletest clang-format
   osslsigncode openssl xorriso
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -513,8 +513,11 @@ void WriteFarFile(const std::string& Folder, const std::string& Relative) {
 // From a drive's root folder, "E:\" and 256 characters make the 259 the
 // platform allows; the medium checked lies deeper.
 TEST_F(KitCheckInProcess, APathAtThePathLimitIsFoundAndOnePastIsRefused) {
-    const std::string limit = "Setup\\" + std::string(246, 'a') + ".exe";
-    const std::string past = "Setup\\" + std::string(247, 'a') + ".exe";
+    // Names a disc keeps whole.
+    const std::string folders =
+        "Setup\\" + std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\";
+    const std::string limit = folders + std::string(44, 'c') + ".exe";
+    const std::string past = folders + std::string(45, 'c') + ".exe";
     ASSERT_EQ(limit.size(), 256u);
     const struct {
         std::string Path;
@@ -669,6 +672,27 @@ TEST_F(KitCheckInProcess, LoneAmpersandsAndTextsUnderButtonsAreReported) {
         TempFolder t;
         EXPECT_EQ(Findings(t, "CLOSE=1\r\n" + c.Lines, "Setup\\Setup.exe"), c.Findings) << c.Lines;
     }
+}
+
+// A name longer than a disc keeps for Windows is reported wherever it lies,
+// its characters counted as Windows counts them.
+TEST_F(KitCheckInProcess, ANameTooLongForADiscIsReported) {
+    TempFolder t;
+    MediumFindings(t, "");
+    std::string kept, cut;
+    for (int i = 0; i < 103; ++i)
+        kept += "Я";
+    cut = kept + "Я";
+    WriteUtf8File(t.Path() + "medium\\Docs\\" + kept, "");
+    WriteUtf8File(t.Path() + "medium\\" + cut + "\\a.txt", "");
+    std::vector<std::string> found;
+    for (const TFinding& f : CheckMedium(TMediumFolder(t.Path() + "medium")))
+        if (f.Text.find("a disc keeps") != std::string::npos)
+            found.push_back(f.File + ": " + f.Text);
+    EXPECT_EQ(found, std::vector<std::string>{t.Path() + "medium\\" + cut +
+                                              ": its name has 104 characters: a disc keeps 103 of "
+                                              "a name for Windows and would cut the rest, so the "
+                                              "kit's iso command refuses it; shorten it"});
 }
 
 // Names the launcher never reads, each with the one it would.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The disc image as a publisher makes it (cmake --build build --target iso),
-# listed with xorriso: the medium folder's files exactly, by their long names
-# as Windows reads them (Joliet), autorun.inf and the launcher at the root
-# as they are on the medium, and the product's volume label; a name of 90
-# characters in a folder of its own keeps every character.
-#   iso.sh BUILD VERSION LABEL ISO_SCRIPT
+# The disc image as the project makes it (cmake --build build --target iso)
+# and a publisher (autorunkit.sh iso), listed with xorriso: the medium
+# folder's files exactly, by their long names as Windows reads them (Joliet),
+# autorun.inf and the launcher at the root as they are on the medium, and the
+# product's volume label; names of 103 characters, counted as Windows counts
+# them, keep every character and longer ones are refused; the kit's own files
+# stay off the disc.
+#   iso.sh BUILD VERSION LABEL WRAPPER
 set -euo pipefail
-build=$1 version=$2 label=$3 script=$4
+build=$1 version=$2 label=$3 wrapper=$4
+# xorriso lists names beyond ASCII in a UTF-8 locale only.
+export LC_ALL=C.UTF-8
 medium=$build/medium
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,21 +56,24 @@ xorriso -indev "$iso" -pvd_info 2>/dev/null | grep -q "^Volume Id *: $label\$" |
   fail "the image's volume id is not $label: $(xorriso -indev "$iso" -pvd_info 2>/dev/null)"
 [ "$(joliet_label "$iso")" = "$label" ] || fail "the Joliet label is '$(joliet_label "$iso")', not $label"
 
-# Long names, nested, on a medium of its own, through the same script: 103
-# characters are kept whole, 104 are refused rather than cut.
+# Long names, nested, on a medium of its own, through the kit's command under
+# the C locale: 103 characters are kept whole, also of a name in Cyrillic
+# (206 bytes), 104 are refused rather than cut; the kit stays off the disc.
 long="Read this before you install the product on a computer of your company or at your home, with thanks.txt"
 [ ${#long} -eq 103 ] || fail "the long name has ${#long} characters"
+cyrillic=$(printf 'Я%.0s' $(seq 99)).txt
 mkdir -p "$work/own/Extras/Second level"
-cp "$medium/autorun.inf" "$work/own/"
+cp "$medium/autorun.inf" "$build/kit/AutoRunKit.exe" "$wrapper" "$work/own/"
 echo "read me" >"$work/own/Extras/Second level/$long"
-cmake -DMEDIUM="$work/own" -DISO="$work/own.iso" -DLABEL="Acme Tool 2026" -P "$script" >/dev/null ||
-  fail "the script cannot make an image of another medium"
-printf '%s\n' "/Extras/Second level/$long" /autorun.inf >"$work/own-expected.txt"
+echo "прочти" >"$work/own/Extras/$cyrillic"
+LC_ALL=C "$wrapper" iso "$work/own" --out "$work/own.iso" --label "Acme Tool 2026" >/dev/null ||
+  fail "the kit cannot make an image of another medium"
+printf '%s\n' "/Extras/$cyrillic" "/Extras/Second level/$long" /autorun.inf | sort >"$work/own-expected.txt"
 joliet_files "$work/own.iso" | diff -u "$work/own-expected.txt" - ||
-  fail "the long name does not keep every character"
+  fail "the long names do not keep every character"
 [ "$(joliet_label "$work/own.iso")" = "Acme Tool 2026" ] || fail "the other label is '$(joliet_label "$work/own.iso")'"
-refused() { # ISO_NAME LABEL: the script refuses and leaves no image
-  ! cmake -DMEDIUM="$work/own" -DISO="$work/$1" -DLABEL="$2" -P "$script" >"$work/refusal.txt" 2>&1 &&
+refused() { # ISO_NAME LABEL: the kit refuses and leaves no image
+  ! "$wrapper" iso "$work/own" --out "$work/$1" --label "$2" >"$work/refusal.txt" 2>&1 &&
     [ ! -e "$work/$1" ]
 }
 refused bad-label.iso "A label of seventeen" || fail "a label Windows cannot show whole is taken"

@@ -141,4 +141,29 @@ TEST_F(Script, EachFileIsDrawnInItsLanguagesCharacterSet) {
     }
 }
 
+// The window's title, which task switchers and screen readers read, keeps
+// every letter of its file's language whatever the system's code page, and
+// the line break %CRLF% makes in it.
+TEST_F(Script, TheTitleKeepsEveryLetterOfItsFile) {
+    const struct {
+        const char* Language;
+        UINT CodePage;
+        const wchar_t* Title;
+    } cases[] = {{"ru", 1251, L"Установка"},
+                 {"el", 1253, L"Εγκατάσταση"},
+                 {"ja", 932, L"セットアップ"},
+                 {"en", 1252, L"Setup © Corvane"}};
+    for (const auto& c : cases) {
+        const std::string file = FMedium.Write(
+            "Autorun\\Autorun_" + std::string(c.Language) + ".ini",
+            "[WELCOME]\r\nPRODUCT=" + ToAnsi(c.Title, c.CodePage) + "%CRLF%Corvane\r\n");
+        TApplication app;
+        app.CreateForm(frmAutoRun, ToWide(file));
+        frmAutoRun->HandleNeeded();
+        wchar_t title[64] = {};
+        InternalGetWindowText(frmAutoRun->Handle(), title, static_cast<int>(std::size(title)));
+        EXPECT_EQ(std::wstring(title), std::wstring(c.Title) + L"\r\nCorvane") << c.Language;
+    }
+}
+
 } // namespace
