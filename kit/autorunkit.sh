@@ -23,10 +23,17 @@ case ${1:-} in
 esac
 # Wine and xorriso read arguments and file names in the locale's character
 # set; in one without letters beyond ASCII (C, POSIX, or a locale the system
-# lacks) they would lose them, so they read them as UTF-8.
-if [ "$(locale charmap 2>/dev/null)" = ANSI_X3.4-1968 ]; then
-  export LC_ALL=C.UTF-8
+# lacks) they would lose them, so they read them as UTF-8. The kit speaks
+# English, and so do the system's reasons it gives for a failure, which Wine
+# would give in the locale's language and the kit's system's code page.
+if [ -n "${LC_ALL:-}" ]; then
+  export LC_CTYPE="$LC_ALL"
+  unset LC_ALL
 fi
+if [ "$(locale charmap 2>/dev/null)" = ANSI_X3.4-1968 ]; then
+  export LC_CTYPE=C.UTF-8
+fi
+export LC_MESSAGES=C
 
 # The number of UTF-16 characters of a text given in UTF-8, as Joliet and
 # Windows count them; its bytes when it is no UTF-8.

@@ -59,6 +59,12 @@ for locale in C en_US.UTF-8 ru_RU.UTF-8; do
   [ $status = 1 ] || fail "$locale: check ends with $status"
   expect_out "$dir/autorun.inf: warning: missing: Windows does not offer to start the launcher when the medium is inserted"
 
+  # The system's reason for a failure in English, as the rest, whatever the
+  # locale's language.
+  run "$locale" check "$dir/brak"
+  [ $status = 2 ] && [ "$(cat "$work/err")" = "AutoRunKit: error: cannot read the folder $dir/brak: File not found (error 2)" ] ||
+    fail "$locale: a missing folder gives $status: $(cat "$work/err")"
+
   run "$locale" --help
   [ $status = 0 ] && [ "$(head -n 1 "$work/out")" = usage: ] || fail "$locale: --help says $(cat "$work/out")"
 done
