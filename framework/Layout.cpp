@@ -40,7 +40,10 @@ struct Token {
 
 class Parser {
 public:
-    Parser(TComponent* root, const std::string& text) : FRoot(root), FText(text) { Next(); }
+    Parser(TComponent* root, const std::string& text, TLayoutListener* listener)
+        : FRoot(root), FText(text), FListener(listener) {
+        Next();
+    }
 
     void ReadRoot() {
         ExpectName("object");
@@ -103,6 +106,8 @@ private:
                     target->SetName(value.AsString());
                 else if (!target->SetProperty(prop, value))
                     Fail(line, "unknown property " + prop + " of " + target->Name());
+                if (FListener)
+                    FListener->PropertyRead(*target, prop, value, line);
             } catch (const ELayoutError&) {
                 throw;
             } catch (const Exception& e) {
@@ -127,6 +132,8 @@ private:
         FLoaded.push_back(c);
         c->SetName(name);
         c->SetParentComponent(enclosing);
+        if (FListener)
+            FListener->ObjectRead(*c, className, line);
         FRoot->BindField(c);
         ReadBody(c);
     }
@@ -271,6 +278,7 @@ private:
 
     TComponent* FRoot;
     const std::string& FText;
+    TLayoutListener* FListener;
     size_t FPos = 0;
     int FLine = 1;
     Token FTok;
@@ -376,8 +384,8 @@ void RegisterComponentClass(const std::string& ClassName, TComponentFactory Fact
         Registry.push_back({ClassName, Factory});
 }
 
-void ReadLayout(TComponent* Root, const std::string& Text) {
-    Parser(Root, Text).ReadRoot();
+void ReadLayout(TComponent* Root, const std::string& Text, TLayoutListener* Listener) {
+    Parser(Root, Text, Listener).ReadRoot();
 }
 
 HINSTANCE ResourceInstance() {

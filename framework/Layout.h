@@ -49,6 +49,8 @@ public:
     static TLayoutValue Method(std::string name, const THandlerBase& handler);
 
     Kind ValueKind() const { return FKind; }
+    // The handler's name as the layout gives it, for a Method.
+    const std::string& MethodName() const { return FText; }
     int AsInteger() const;
     const std::string& AsString() const;
     const std::string& AsIdent() const;
@@ -109,10 +111,25 @@ template <class T> void RegisterComponentClass(const std::string& ClassName) {
                            [](TComponent* Owner) -> TComponent* { return new T(Owner); });
 }
 
+// Told of every nested object and every property of a layout as it is read,
+// with the line it stands on: a host that judges a layout (the publisher's
+// kit) learns what the reader itself takes, as it stands.
+class TLayoutListener {
+public:
+    // Before the root's field of that name takes Object.
+    virtual void ObjectRead(TComponent& Object, const std::string& ClassName, int Line) = 0;
+    // After the value has reached Target.
+    virtual void PropertyRead(TComponent& Target, const std::string& Property,
+                              const TLayoutValue& Value, int Line) = 0;
+
+protected:
+    ~TLayoutListener() = default;
+};
+
 // Reads Text into Root: the outer object's properties go to Root itself, nested
 // objects are created with Root as owner and their enclosing object as parent.
 // Raises ELayoutError when the layout cannot be read.
-void ReadLayout(TComponent* Root, const std::string& Text);
+void ReadLayout(TComponent* Root, const std::string& Text, TLayoutListener* Listener = nullptr);
 
 // The module that layouts, pictures and icons are loaded from: the running
 // program, unless a host shows the window of another launcher file (the

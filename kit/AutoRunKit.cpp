@@ -16,6 +16,7 @@
 #include "kit/MediumWindow.h"
 #include "kit/OutputFile.h"
 #include "kit/PngFile.h"
+#include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 
 namespace {
@@ -24,9 +25,11 @@ const char* const Usage =
     "usage:\n"
     "  AutoRunKit check MEDIUM\n"
     "  AutoRunKit preview MEDIUM [--lang ll ...] [--out DIR] [--hot] [--focused]\n"
+    "  AutoRunKit layout LAUNCHER [--out FILE]\n"
     "  AutoRunKit brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG] [--icon ICO]\n"
-    "                   [--version a.b.c.d] [--product TEXT] [--company TEXT]\n"
-    "                   [--copyright TEXT]\n"
+    "                   [--layout FILE] [--version a.b.c.d] [--product TEXT]\n"
+    "                   [--company TEXT] [--copyright TEXT] [--title TEXT]\n"
+    "                   [--description TEXT]\n"
     "  AutoRunKit --help";
 
 // Exit statuses: check's findings, and failures of every command.
@@ -139,6 +142,10 @@ int Preview(const std::vector<std::string>& Args) {
             !font.empty())
             WriteLine(TStream::Err, "AutoRunKit: warning: " + stem + ".png: " + font);
         write(stem + ".png", window.Paint());
+        for (const TTextContrast& t : MeasureTextContrast(window))
+            if (t.Ratio < LeastContrast)
+                WriteLine(TStream::Err,
+                          "AutoRunKit: warning: " + stem + ".png: " + ContrastAdvice(t));
         for (auto [flag, look] : {std::pair{"--hot", TMediumWindow::TLook::Hot},
                                   std::pair{"--focused", TMediumWindow::TLook::Focused}}) {
             if (!options.count(flag))
@@ -153,9 +160,11 @@ int Preview(const std::vector<std::string>& Args) {
 int Brand(const std::vector<std::string>& Args) {
     if (Args.size() < 3 || Args[2].rfind("--", 0) == 0)
         throw TUsageError("brand needs the launcher to start from");
-    auto options = ParseOptions(
-        Args,
-        {"--out", "--picture", "--icon", "--version", "--product", "--company", "--copyright"}, {});
+    auto options =
+        ParseOptions(Args,
+                     {"--out", "--picture", "--icon", "--layout", "--version", "--product",
+                      "--company", "--copyright", "--title", "--description"},
+                     {});
     TBrandOptions brand;
     brand.Launcher = Args[2];
     brand.Out = Single(options, "--out");
@@ -163,17 +172,48 @@ int Brand(const std::vector<std::string>& Args) {
         throw TUsageError("brand needs --out FILE");
     brand.Picture = Single(options, "--picture");
     brand.Icon = Single(options, "--icon");
+    brand.Layout = Single(options, "--layout");
     brand.Version = Single(options, "--version");
     for (auto [name, field] :
          {std::pair{"--product", &brand.Product}, std::pair{"--company", &brand.Company},
-          std::pair{"--copyright", &brand.Copyright}})
+          std::pair{"--copyright", &brand.Copyright}, std::pair{"--title", &brand.Title},
+          std::pair{"--description", &brand.Description}})
         if (options.count(name))
             *field = Single(options, name);
     std::vector<std::string> warnings;
-    const std::string account = BrandLauncher(brand, warnings);
+    std::string account;
+    try {
+        account = BrandLauncher(brand, warnings);
+    } catch (const ELayoutRefused& e) {
+        for (const TFinding& f : e.Findings())
+            WriteLine(TStream::Err, FormatFinding(f));
+        return ExitErrors;
+    }
     for (const std::string& w : warnings)
-        WriteLine(TStream::Err, "AutoRunKit: warning: " + w);
+        WriteLine(TStream::Err, w);
     WriteLine(TStream::Out, account);
+    return ExitClean;
+}
+
+int Layout(const std::vector<std::string>& Args) {
+    if (Args.size() < 3 || Args[2].rfind("--", 0) == 0)
+        throw TUsageError("layout needs the launcher to read");
+    auto options = ParseOptions(Args, {"--out"}, {});
+    const std::string layout = LauncherLayout(Args[2]);
+    if (!options.count("--out")) {
+        // As stored, byte for byte: not through the text mode's line ends.
+        std::fflush(stdout);
+        DWORD written = 0;
+        if (!WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), layout.data(),
+                       static_cast<DWORD>(layout.size()), &written, nullptr) ||
+            written != layout.size())
+            RaiseLastError({"cannot write the layout"});
+        return ExitClean;
+    }
+    TOutputFile file(Single(options, "--out"));
+    WriteWholeFile(Wide(file.TempPath()), layout);
+    file.Commit();
+    WriteLine(TStream::Out, Single(options, "--out"));
     return ExitClean;
 }
 
@@ -203,6 +243,8 @@ int wmain(int argc, wchar_t** argv) {
             return Preview(args);
         if (args[1] == "brand")
             return Brand(args);
+        if (args[1] == "layout")
+            return Layout(args);
         throw TUsageError("unknown command " + args[1]);
     } catch (const TUsageError& e) {
         WriteLine(TStream::Err, std::string("AutoRunKit: ") + e.what() + "\n" + Usage);

@@ -9,11 +9,14 @@
 
 #include "core/Platform.h"
 #include "framework/ImageCodec.h"
+#include "kit/LayoutCheck.h"
 #include "kit/Medium.h"
 #include "kit/MediumWindow.h"
 #include "kit/OutputFile.h"
+#include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 #include "kit/VersionResource.h"
+#include "launcher/Title.h"
 
 namespace {
 
@@ -29,6 +32,15 @@ const struct {
 const char* const VersionNames[] = {"CompanyName",  "FileDescription", "FileVersion",
                                     "InternalName", "LegalCopyright",  "OriginalFilename",
                                     "ProductName",  "ProductVersion"};
+
+// The launcher's own resources that branding rewrites besides the picture,
+// icon and version information.
+const char* const LayoutResource = "TFRMAUTORUN";
+const LPCSTR ManifestResource = MAKEINTRESOURCEA(1);
+// The title: one string of a block of sixteen, stored under the block's number.
+const LPCSTR TitleBlock = MAKEINTRESOURCEA(AUTORUN_TITLE_STRING / 16 + 1);
+// A task bar shows far fewer.
+constexpr size_t TitleLimit = 100;
 
 // Places in a 32-bit program's headers, from its PE signature.
 constexpr size_t OptionalHeader = 24;
@@ -120,6 +132,21 @@ public:
     // Where the certificate table begins: what is left without it.
     DWORD CertificateOffset() const { return FCertificate.Offset; }
 
+    // A resource as it is stored; empty when the launcher has none.
+    std::string Resource(LPCSTR Type, LPCSTR Name) const {
+        HRSRC res = FindResourceA(FModule.get(), Name, Type);
+        HGLOBAL data = res ? LoadResource(FModule.get(), res) : nullptr;
+        const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
+        return bytes ? std::string(bytes, SizeofResource(FModule.get(), res)) : std::string();
+    }
+
+    // The application's title, as the launcher reads it.
+    std::wstring Title() const {
+        wchar_t title[TitleLimit * 2 + 1] = {};
+        LoadStringW(FModule.get(), AUTORUN_TITLE_STRING, title, static_cast<int>(std::size(title)));
+        return title;
+    }
+
     SIZE PictureSize() const {
         TUniqueBitmap picture(static_cast<HBITMAP>(
             LoadImageA(FModule.get(), "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -127,13 +154,6 @@ public:
         if (picture)
             GetObjectA(picture.get(), sizeof info, &info);
         return {info.bmWidth, info.bmHeight};
-    }
-
-    // The window's client size, from the launcher's own layout.
-    SIZE WindowSize() const {
-        TLauncherResources resources(FPath);
-        TMediumWindow window(resources, "");
-        return {window.Form().ClientWidth(), window.Form().ClientHeight()};
     }
 
     // The icon images the launcher's icon group names.
@@ -170,10 +190,15 @@ struct TPictureData {
     std::vector<BYTE> Dib; // as a bitmap resource stores it: no file header
 };
 
+// The sizes a new picture may have: the window's, from the layout the copy
+// carries, or the launcher's own picture's, which the window stretches.
+struct TPictureFit {
+    SIZE Window, Current;
+};
+
 // A picture is of the window's size, or of the launcher's own picture's.
-void CheckPictureSize(const std::string& Path, LONG Width, LONG Rows,
-                      const TLauncherFile& Launcher) {
-    const SIZE window = Launcher.WindowSize(), current = Launcher.PictureSize();
+void CheckPictureSize(const std::string& Path, LONG Width, LONG Rows, const TPictureFit& Fit) {
+    const SIZE window = Fit.Window, current = Fit.Current;
     if (!((Width == window.cx && Rows == window.cy) || (Width == current.cx && Rows == current.cy)))
         throw Exception(Path + " is " + SizeText(Width, Rows) + " pixels; the window needs " +
                         SizeText(window.cx, window.cy) + " (or " +
@@ -181,8 +206,7 @@ void CheckPictureSize(const std::string& Path, LONG Width, LONG Rows,
 }
 
 // A Windows bitmap the window can show, as it stands.
-TPictureData ReadBitmap(const std::string& Path, const std::string& bytes,
-                        const TLauncherFile& Launcher) {
+TPictureData ReadBitmap(const std::string& Path, const std::string& bytes, const TPictureFit& Fit) {
     const DWORD headerSize = Get<DWORD>(bytes, 14);
     if (bytes.size() < 14 + 40 || headerSize < 40 || 14 + headerSize > bytes.size() ||
         Get<WORD>(bytes, 26) != 1)
@@ -197,7 +221,7 @@ TPictureData ReadBitmap(const std::string& Path, const std::string& bytes,
         throw Exception(Path + " is " + (layout ? std::to_string(bits) + "-bit" : "compressed") +
                         ", which the window cannot show; save it as an uncompressed 24-bit bitmap");
     const LONG rows = height < 0 ? -height : height;
-    CheckPictureSize(Path, width, rows, Launcher);
+    CheckPictureSize(Path, width, rows, Fit);
     const size_t masks = compression == BI_BITFIELDS && headerSize == 40 ? 12 : 0;
     const size_t palette = bits <= 8 ? (colours ? colours : 1u << bits) : colours;
     const size_t header = headerSize + masks + 4 * palette;
@@ -218,11 +242,11 @@ TPictureData ReadBitmap(const std::string& Path, const std::string& bytes,
 // transparent pixels shown over black, as the window has nothing behind its
 // picture.
 TPictureData DecodedPicture(const std::string& Path, const std::string& Bytes,
-                            const TLauncherFile& Launcher, std::vector<std::string>& Warnings) {
+                            const TPictureFit& Fit, std::vector<std::string>& Warnings) {
     const TPixels pixels = DecodePicture(Bytes, "the picture " + Path);
-    CheckPictureSize(Path, pixels.Width, pixels.Height, Launcher);
+    CheckPictureSize(Path, pixels.Width, pixels.Height, Fit);
     if (HasTransparency(pixels))
-        Warnings.push_back(Path +
+        Warnings.push_back("AutoRunKit: warning: " + Path +
                            " has transparent pixels: the launcher's picture has none, so they are "
                            "shown over black");
     const size_t stride = (static_cast<size_t>(pixels.Width) * 3 + 3) & ~size_t(3);
@@ -253,13 +277,13 @@ TPictureData DecodedPicture(const std::string& Path, const std::string& Bytes,
 
 // A background picture of the window's size that the window can show: a
 // Windows bitmap, a PNG or a JPEG picture, told apart by their contents.
-TPictureData ReadPicture(const std::string& Path, const TLauncherFile& Launcher,
+TPictureData ReadPicture(const std::string& Path, const TPictureFit& Fit,
                          std::vector<std::string>& Warnings) {
     const std::string bytes = ReadWholeFile(Wide(Path));
     if (bytes.compare(0, 2, "BM") == 0)
-        return ReadBitmap(Path, bytes, Launcher);
+        return ReadBitmap(Path, bytes, Fit);
     if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0 || bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
-        return DecodedPicture(Path, bytes, Launcher, Warnings);
+        return DecodedPicture(Path, bytes, Fit, Warnings);
     throw Exception(Path + " is not a picture the kit reads: give a Windows bitmap (.bmp), a PNG "
                            "or a JPEG picture");
 }
@@ -305,8 +329,35 @@ std::vector<TIconImage> ReadIcon(const std::string& Path) {
     return images;
 }
 
+// Text that a name, a title or a description may be: one line, not empty.
+const std::string& OneLine(const std::string& Name, const std::string& Text) {
+    if (Text.empty() || std::any_of(Text.begin(), Text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        throw Exception("the " + Name +
+                        " must be one line of text, not empty and without control characters");
+    return Text;
+}
+
+// What the options set that follows from others: the title and the
+// description follow the product unless given.
+struct TNames {
+    std::optional<std::string> Title, Description;
+    explicit TNames(const TBrandOptions& Options)
+        : Title(Options.Title ? Options.Title : Options.Product),
+          Description(Options.Description ? Options.Description
+                      : Options.Product   ? std::optional(OneLine("ProductName", *Options.Product) +
+                                                          " installation launcher")
+                                          : std::nullopt) {
+        if (Title && Wide(OneLine("title", *Title)).size() > TitleLimit)
+            throw Exception("the title has " + std::to_string(Wide(*Title).size()) +
+                            " characters; the task bar shows at most " +
+                            std::to_string(TitleLimit));
+    }
+};
+
 // The launcher's version resource with the new version and texts.
-TVersionResource NewVersion(const TBrandOptions& Options, const TLauncherFile& Launcher) {
+TVersionResource NewVersion(const TBrandOptions& Options, const TNames& Names,
+                            const TLauncherFile& Launcher) {
     TVersionResource resource;
     TVESKVersionInfo info(nullptr, false);
     info.SetFileName(Wide(Launcher.Path()));
@@ -342,18 +393,63 @@ TVersionResource NewVersion(const TBrandOptions& Options, const TLauncherFile& L
     }
     for (auto [name, value] :
          {std::pair{"ProductName", &Options.Product}, std::pair{"CompanyName", &Options.Company},
-          std::pair{"LegalCopyright", &Options.Copyright}}) {
-        if (!*value)
-            continue;
-        const std::string& text = **value;
-        if (text.empty() || std::any_of(text.begin(), text.end(), [](char c) {
-                return static_cast<unsigned char>(c) < 0x20;
-            }))
-            throw Exception(std::string("the ") + name +
-                            " must be one line of text, not empty and without control characters");
-        resource.SetString(name, text);
-    }
+          std::pair{"LegalCopyright", &Options.Copyright},
+          std::pair{"FileDescription", &Names.Description}})
+        if (*value)
+            resource.SetString(name, OneLine(name, **value));
     return resource;
+}
+
+// A text (UTF-8, as the manifest is written) as XML writes it between tags.
+std::string XmlText(const std::string& Text) {
+    std::string xml;
+    for (char c : Text)
+        xml += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return xml;
+}
+
+const char* const DescriptionTag = "<description>";
+const char* const DescriptionEnd = "</description>";
+
+// The text of the manifest's description, as written; empty without one.
+std::string ManifestDescription(const std::string& Manifest) {
+    const size_t start = Manifest.find(DescriptionTag);
+    const size_t end = Manifest.find(DescriptionEnd);
+    if (start == std::string::npos || end == std::string::npos || end < start)
+        return {};
+    return Manifest.substr(start + strlen(DescriptionTag), end - start - strlen(DescriptionTag));
+}
+
+// The launcher's manifest with Description as its description.
+std::string NewManifest(const TLauncherFile& Launcher, const std::string& Description) {
+    std::string manifest = Launcher.Resource(RT_MANIFEST, ManifestResource);
+    const size_t start = manifest.find(DescriptionTag);
+    const size_t end = manifest.find(DescriptionEnd);
+    if (start == std::string::npos || end == std::string::npos || end < start)
+        throw Exception(Launcher.Path() + " carries no manifest with a description, so it is not "
+                                          "an AutoRun launcher");
+    const size_t text = start + strlen(DescriptionTag);
+    return manifest.replace(text, end - text, XmlText(Description));
+}
+
+// The block of sixteen strings that holds the title, with the title in it
+// and the block's other strings as they were.
+std::vector<BYTE> TitleStrings(const TLauncherFile& Launcher, const std::string& Title) {
+    const std::string old = Launcher.Resource(RT_STRING, TitleBlock);
+    std::vector<BYTE> block;
+    for (size_t i = 0, at = 0; i < 16; ++i) {
+        const WORD length = Get<WORD>(old, at);
+        std::wstring text(
+            reinterpret_cast<const wchar_t*>(old.data() + std::min(at + 2, old.size())),
+            std::min<size_t>(length, (old.size() - std::min(at + 2, old.size())) / 2));
+        at += 2 + 2 * text.size();
+        if (i == AUTORUN_TITLE_STRING % 16)
+            text = Wide(Title);
+        const WORD size = static_cast<WORD>(text.size());
+        PutBytes(block, &size, 2);
+        PutBytes(block, text.data(), 2 * text.size());
+    }
+    return block;
 }
 
 void Update(HANDLE Handle, LPCSTR Type, LPCSTR Name, WORD Language, const std::vector<BYTE>& Data) {
@@ -396,9 +492,17 @@ void UpdateIcon(HANDLE Handle, const TLauncherFile& Launcher,
 }
 
 // The written copy, read back as the launcher will read it.
-void Verify(const std::string& Path, const TBrandOptions& Options, const TVersionResource* Version,
+void Verify(const std::string& Path, const TBrandOptions& Options, const TNames& Names,
+            const std::string& Layout, const TVersionResource* Version,
             const std::optional<TPictureData>& Picture) {
     TLauncherFile copy(Path);
+    if (!Options.Layout.empty() && copy.Resource(RT_RCDATA, LayoutResource) != Layout)
+        throw Exception("the branded launcher does not read its new layout back");
+    if (Names.Title && copy.Title() != Wide(*Names.Title))
+        throw Exception("the branded launcher does not read its new title back");
+    if (Names.Description && ManifestDescription(copy.Resource(RT_MANIFEST, ManifestResource)) !=
+                                 XmlText(*Names.Description))
+        throw Exception("the branded launcher does not read its new manifest back");
     if (Picture) {
         SIZE s = copy.PictureSize();
         if (s.cx != Picture->Size.cx || s.cy != Picture->Size.cy)
@@ -423,23 +527,69 @@ void Verify(const std::string& Path, const TBrandOptions& Options, const TVersio
     }
 }
 
+// A layout to store, judged as the launcher will read it; refused with the
+// findings when it has errors, its warnings added to Warnings.
+TLayoutJudgement JudgedLayout(const TBrandOptions& Options, const std::string& Layout,
+                              std::vector<std::string>& Warnings) {
+    const TLauncherResources resources(Options.Launcher);
+    TLayoutJudgement judgement = JudgeLayout(Options.Layout, Layout);
+    if (Options.Layout.empty()) // the launcher's own: only its size and texts count
+        return judgement;
+    if (judgement.Refused()) {
+        std::vector<TFinding> errors;
+        std::copy_if(judgement.Findings.begin(), judgement.Findings.end(),
+                     std::back_inserter(errors), [](const TFinding& f) { return f.Error; });
+        throw ELayoutRefused(std::move(errors));
+    }
+    for (const TFinding& f : judgement.Findings)
+        Warnings.push_back(FormatFinding(f));
+    return judgement;
+}
+
+// The texts of the written copy that read poorly, as it shows them with the
+// English texts beside the launcher branded, or else with its layout's.
+void WarnOfContrast(const std::string& Copy, const TBrandOptions& Options,
+                    const TLayoutJudgement& Layout, std::vector<std::string>& Warnings) {
+    const std::string folder = Options.Launcher.substr(0, Options.Launcher.find_last_of("\\/") + 1);
+    const std::string english = (folder.empty() ? ".\\" : folder) + "Autorun\\Autorun_en.ini";
+    const bool texts = FileExists(english);
+    const TLauncherResources resources(Copy);
+    TMediumWindow window(resources, english); // without the file, the layout's texts
+    if (!texts)
+        for (const auto& [name, caption] : Layout.Captions)
+            if (auto* b = dynamic_cast<TCustomElPopupButton*>(window.Form().FindComponent(name)))
+                b->SetCaption(caption);
+    for (const TTextContrast& t : MeasureTextContrast(window))
+        if (t.Ratio < LeastContrast)
+            Warnings.push_back(FormatFinding({Options.Out, 0, false, ContrastAdvice(t)}));
+}
+
 } // namespace
 
 std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>& Warnings) {
     std::optional<TLauncherFile> launcher(std::in_place, Options.Launcher);
-    const bool versionWanted =
-        !Options.Version.empty() || Options.Product || Options.Company || Options.Copyright;
-    if (Options.Picture.empty() && Options.Icon.empty() && !versionWanted)
-        throw Exception("nothing to brand: give --picture, --icon, --version, --product, "
-                        "--company or --copyright");
+    const TNames names(Options);
+    const bool versionWanted = !Options.Version.empty() || Options.Product || Options.Company ||
+                               Options.Copyright || names.Description;
+    if (Options.Picture.empty() && Options.Icon.empty() && Options.Layout.empty() &&
+        !versionWanted && !names.Title)
+        throw Exception("nothing to brand: give --picture, --icon, --layout, --version, --product, "
+                        "--company, --copyright, --title or --description");
+    const std::string layout = Options.Layout.empty()
+                                   ? launcher->Resource(RT_RCDATA, LayoutResource)
+                                   : ReadWholeFile(Wide(Options.Layout));
+    const TLayoutJudgement judgement = JudgedLayout(Options, layout, Warnings);
     std::optional<TPictureData> picture;
     if (!Options.Picture.empty())
-        picture = ReadPicture(Options.Picture, *launcher, Warnings);
+        picture =
+            ReadPicture(Options.Picture, {judgement.WindowSize, launcher->PictureSize()}, Warnings);
     const std::vector<TIconImage> icon =
         Options.Icon.empty() ? std::vector<TIconImage>() : ReadIcon(Options.Icon);
     std::optional<TVersionResource> version;
     if (versionWanted)
-        version = NewVersion(Options, *launcher);
+        version = NewVersion(Options, names, *launcher);
+    const std::string manifest =
+        names.Description ? NewManifest(*launcher, *names.Description) : std::string();
 
     TOutputFile out(Options.Out);
     const std::wstring temp = Wide(out.TempPath());
@@ -461,15 +611,25 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
             RaiseLastError({"cannot change the copy's resources"});
         const HMODULE module = launcher->Module();
         const WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+        // Written again under the language it has, so that it is replaced.
+        auto replace = [&](LPCSTR Type, LPCSTR Name, const std::vector<BYTE>& Data) {
+            Update(update.get(), Type, Name, LanguageOf(module, Type, Name, neutral), Data);
+        };
+        auto bytes = [](const std::string& Text) {
+            return std::vector<BYTE>(Text.begin(), Text.end());
+        };
         if (picture)
-            Update(update.get(), RT_BITMAP, "BACKGROUND",
-                   LanguageOf(module, RT_BITMAP, "BACKGROUND", neutral), picture->Dib);
+            replace(RT_BITMAP, "BACKGROUND", picture->Dib);
         if (!icon.empty())
             UpdateIcon(update.get(), *launcher, icon);
+        if (!Options.Layout.empty())
+            replace(RT_RCDATA, LayoutResource, bytes(layout));
         if (version)
-            Update(update.get(), RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO),
-                   LanguageOf(module, RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO), neutral),
-                   version->Bytes());
+            replace(RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO), version->Bytes());
+        if (!manifest.empty())
+            replace(RT_MANIFEST, ManifestResource, bytes(manifest));
+        if (names.Title)
+            replace(RT_STRING, TitleBlock, TitleStrings(*launcher, *names.Title));
         if (!EndUpdateResourceA(update.release(), FALSE))
             RaiseLastError({"cannot write the copy's resources"});
     }
@@ -478,7 +638,9 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         Put<DWORD>(bytes, Get<DWORD>(bytes, 0x3C) + ChecksumField, ProgramChecksum(bytes));
         WriteWholeFile(temp, bytes);
     }
-    Verify(out.TempPath(), Options, version ? &*version : nullptr, picture);
+    Verify(out.TempPath(), Options, names, layout, version ? &*version : nullptr, picture);
+    if (picture || !Options.Layout.empty())
+        WarnOfContrast(out.TempPath(), Options, judgement, Warnings);
     // The launcher's file stays mapped while it is loaded: let it go before
     // a copy takes its place.
     const bool signedLauncher = launcher->Signed();
@@ -486,15 +648,15 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
     out.Commit();
 
     std::string account = Options.Launcher + " branded into " + Options.Out + ":";
-    if (picture)
-        account += " picture " + Options.Picture + ",";
-    if (!icon.empty())
-        account += " icon " + Options.Icon + ",";
-    if (!Options.Version.empty())
-        account += " version " + Options.Version + ",";
+    for (auto [name, file] :
+         {std::pair{"picture", &Options.Picture}, std::pair{"icon", &Options.Icon},
+          std::pair{"layout", &Options.Layout}, std::pair{"version", &Options.Version}})
+        if (!file->empty())
+            account += std::string(" ") + name + " " + *file + ",";
     for (auto [name, value] :
          {std::pair{"product", &Options.Product}, std::pair{"company", &Options.Company},
-          std::pair{"copyright", &Options.Copyright}})
+          std::pair{"copyright", &Options.Copyright}, std::pair{"title", &names.Title},
+          std::pair{"description", &names.Description}})
         if (*value)
             account += std::string(" ") + name + " '" + **value + "',";
     account.back() = '.';
@@ -502,4 +664,12 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         account += " " + Options.Launcher +
                    " was signed; the changed copy carries no signature: sign it again.";
     return account;
+}
+
+ELayoutRefused::ELayoutRefused(std::vector<TFinding> Findings)
+    : Exception(Findings.empty() ? "the layout is refused" : FormatFinding(Findings.front())),
+      FFindings(std::move(Findings)) {}
+
+std::string LauncherLayout(const std::string& Launcher) {
+    return TLauncherFile(Launcher).Resource(RT_RCDATA, LayoutResource);
 }

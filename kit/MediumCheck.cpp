@@ -15,6 +15,7 @@
 #include "kit/FontCoverage.h"
 #include "kit/IniText.h"
 #include "kit/MediumWindow.h"
+#include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 #include "launcher/ConfigSchema.h"
 #include "support/VESKStringManips.h"
@@ -179,6 +180,8 @@ private:
     void CheckAgainstEnglish(const TFile& F);
     void CheckWindow(const TFile& F);
     void CheckCaseTwin(const TMediumFolder::TLanguageFile& Language);
+    void CheckContrast(const TFile& F, TMediumWindow& Window);
+    void ReportContrast();
     void CheckAutorunInf();
     // Names below Folder (relative, "" for the medium's root) too long for a disc.
     void CheckDiscNames(const std::string& Folder);
@@ -189,6 +192,14 @@ private:
     std::map<std::string, std::string> FLayoutTexts; // the labels' texts by component name
     std::unique_ptr<TIniFile> FEnglish;
     std::vector<TFinding> FFindings;
+    // Texts that read poorly, by control: each language file's measure, at
+    // the line of the text.
+    struct TPoor {
+        std::string Control;
+        std::vector<std::pair<TFinding, TTextContrast>> Files;
+    };
+    std::vector<TPoor> FPoorContrast;
+    int FWindowsMeasured = 0;
 };
 
 std::vector<TFinding> TChecker::Run() {
@@ -226,6 +237,7 @@ std::vector<TFinding> TChecker::Run() {
         CheckLanguageFile(language);
     CheckAutorunInf();
     CheckDiscNames("");
+    ReportContrast();
 
     std::vector<std::string> order;
     for (const TFinding& f : FFindings)
@@ -528,8 +540,11 @@ void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std
     // meets the wide path: so is it looked for here.
     const std::string target = Shown(F, Value);
     const std::string what = Key + "=" + target;
-    if (TStringManips::StartsWith(Value, "http://"))
-        return;
+    const char* const schemes[] = {"http://", "https://"};
+    for (const char* scheme : schemes) {
+        if (TStringManips::StartsWith(Value, scheme))
+            return;
+    }
     auto notWeb = [&](const std::string& Advice) {
         size_t cut = std::min<size_t>(60, what.size());
         while (cut < what.size() && (what[cut] & 0xC0) == 0x80) // inside a character
@@ -537,21 +552,19 @@ void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std
         Add(F, line, true,
             what.substr(0, cut) + (cut < what.size() ? "..." : "") +
                 " is no web address to the launcher, which opens only values beginning with "
-                "http:// (in small letters) as such and looks for a file of this name on the "
-                "medium; " +
+                "http:// or https:// (in small letters) as such and looks for a file of this "
+                "name on the medium; " +
                 Advice);
     };
-    if (StartsWithText(Value, "http://"))
-        return notWeb("write http:// in small letters");
-    if (StartsWithText(Value, "https://"))
-        return notWeb(
-            "give an http:// address (a secure site forwards it) or a page on the medium");
+    for (const char* scheme : schemes)
+        if (StartsWithText(Value, scheme))
+            return notWeb(std::string("write ") + scheme + " in small letters");
     if (StartsWithText(Value, "www."))
-        return notWeb("begin it with http://");
+        return notWeb("begin it with https:// (or http://)");
     size_t colon = Value.find(':');
     if (colon != std::string::npos && colon > 1 &&
         Value.find_first_of("\\/. ") > colon) // a scheme such as ftp: or mailto:
-        return notWeb("give an http:// address or a file on the medium");
+        return notWeb("give an https:// or http:// address or a file on the medium");
     if ((colon == 1) || Value[0] == '\\' || Value[0] == '/') {
         Add(F, line, true,
             what + " is an absolute path: the launcher puts its own folder in front of every "
@@ -749,6 +762,7 @@ void TChecker::CheckWindow(const TFile& F) {
                         std::to_string(both.left));
         }
     }
+    CheckContrast(F, *window);
 }
 
 void TChecker::CheckCaseTwin(const TMediumFolder::TLanguageFile& Language) {
@@ -785,6 +799,47 @@ void TChecker::CheckDiscNames(const std::string& Folder) {
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             CheckDiscNames(relative + "\\");
     } while (FindNextFileW(find.get(), &fd));
+}
+
+void TChecker::CheckContrast(const TFile& F, TMediumWindow& Window) {
+    ++FWindowsMeasured;
+    for (const TTextContrast& t : MeasureTextContrast(Window)) {
+        if (t.Ratio >= LeastContrast)
+            continue;
+        auto poor = std::find_if(FPoorContrast.begin(), FPoorContrast.end(),
+                                 [&](const TPoor& p) { return p.Control == t.Control; });
+        if (poor == FPoorContrast.end())
+            poor = FPoorContrast.insert(poor, {t.Control, {}});
+        // The line of the text: a button's caption, or the key of a label.
+        int line = IsButton(t.Control) ? F.Text.LineOf(t.Control, Schema::Caption.Name) : 0;
+        for (const Schema::TKey* k : Schema::WindowKeys)
+            if (k->Label && t.Control == k->Label)
+                line = F.Text.LineOf(k->Section, k->Name);
+        poor->Files.push_back({{F.Display, line, false, {}}, t});
+    }
+}
+
+// A text that reads poorly in every language stands on the launcher's
+// picture and layout: it is reported once, for the launcher. One that reads
+// poorly in some languages is reported in their files.
+void TChecker::ReportContrast() {
+    const std::string launcher = FMedium.LauncherFile();
+    for (const TPoor& p : FPoorContrast) {
+        if (static_cast<int>(p.Files.size()) < FWindowsMeasured) {
+            for (const auto& [where, measured] : p.Files)
+                Add(where.File, where.Line, false,
+                    ContrastAdvice(measured) +
+                        "; it reads well in other languages: a shorter text may keep clear of "
+                        "what lies beneath it here");
+            continue;
+        }
+        const auto worst =
+            std::min_element(p.Files.begin(), p.Files.end(), [](const auto& a, const auto& b) {
+                return a.second.Ratio < b.second.Ratio;
+            });
+        Add(launcher.empty() ? FMedium.Display("AutoRun.exe") : launcher, 0, false,
+            ContrastAdvice(worst->second));
+    }
 }
 
 void TChecker::CheckAutorunInf() {

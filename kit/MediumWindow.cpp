@@ -93,9 +93,13 @@ TPixels TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
     // The windows exist but are never shown: the focus goes where showing the
     // window would put it, and the pointer is only announced to the button.
     FForm->HandleNeeded();
-    TWinControl* focus = Look == TLook::Focused ? Button : FForm->ActiveControl();
+    TWinControl* focus = Look == TLook::Focused ? Button
+                         : Look == TLook::Plain ? nullptr
+                                                : FForm->ActiveControl();
     if (focus)
         focus->SetFocus();
+    else if (Look == TLook::Plain)
+        ::SetFocus(nullptr);
     if (Look == TLook::Hot)
         Button->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(Button));
 
@@ -124,4 +128,26 @@ TPixels TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
     for (size_t i = 0; i < static_cast<size_t>(picture.Width) * picture.Height; ++i)
         picture.Pixels.push_back(p[i] & 0xFFFFFF);
     return picture;
+}
+
+RECT VisibleBounds(const TControl& Control) {
+    RECT r = Control.BoundsRect();
+    const TWinControl* p = Control.Parent();
+    for (; p && p->Parent(); p = p->Parent()) {
+        const RECT client = p->ClientRect();
+        IntersectRect(&r, &r, &client);
+        OffsetRect(&r, p->Left(), p->Top());
+    }
+    if (p) { // the window
+        const RECT client = p->ClientRect();
+        IntersectRect(&r, &r, &client);
+    }
+    return r;
+}
+
+bool ShownInWindow(const TControl& Control) {
+    for (const TControl* c = &Control; c->Parent(); c = c->Parent())
+        if (!c->Visible())
+            return false;
+    return true;
 }

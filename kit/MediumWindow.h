@@ -55,9 +55,10 @@ public:
     // The window's buttons, in creation order.
     std::vector<TCustomElPopupButton*> Buttons() const;
 
-    enum class TLook { Start, Hot, Focused };
+    enum class TLook { Start, Hot, Focused, Plain };
     // The window as the screen shows it right after start-up, or with Button
-    // under the pointer (Hot) or holding the focus (Focused).
+    // under the pointer (Hot) or holding the focus (Focused), or with no
+    // control holding it (Plain).
     TPixels Paint(TLook Look = TLook::Start, TCustomElPopupButton* Button = nullptr);
 
 private:
@@ -70,3 +71,11 @@ private:
     std::vector<std::string> FFailures;
     TExceptionHandlerScope FRecording;
 };
+
+// The part of Control that its window shows, in the window's client
+// coordinates: its bounds cut to its parents' and the window's; empty when
+// none of it shows.
+RECT VisibleBounds(const TControl& Control);
+// Control and its parents, up to the window, are visible: the window shows it
+// when it shows itself.
+bool ShownInWindow(const TControl& Control);

@@ -1,12 +1,14 @@
-// The program entry: the application titled "Corvane" runs its one window.
+// The program entry: the application, titled as its string resource says
+// ("Corvane" in the stock launcher), runs its one window.
 
 #include <windows.h>
 
 #include "core/Platform.h"
 #include "launcher/LauncherInstance.h"
 #include "launcher/MainFM.h"
+#include "launcher/Title.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
     // A second start of this launcher hands over to the first and ends.
     TLauncherInstance instance(ExecutablePath());
@@ -16,7 +18,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     RegisterLayoutClasses();
     TApplication application;
-    application.SetTitle("Corvane");
+    char title[256] = {};
+    LoadStringA(Instance, AUTORUN_TITLE_STRING, title, sizeof title);
+    application.SetTitle(title);
     try {
         application.CreateForm(frmAutoRun);
     } catch (...) {

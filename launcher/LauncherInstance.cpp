@@ -41,8 +41,15 @@ void TLauncherInstance::ActivateFirst() const {
     // and hidden while the launcher waits out of sight.
     HWND owner = GetWindow(window, GW_OWNER);
     HWND button = owner ? owner : window;
-    if (!IsWindowVisible(button))
+    if (!IsWindowVisible(button)) {
+        // The person started the medium to see it: the first may come to
+        // the front, as this start could.
+        DWORD first = 0;
+        GetWindowThreadProcessId(window, &first);
+        AllowSetForegroundWindow(first);
+        PostMessageA(window, WM_SHOWAGAIN, 0, 0);
         return;
+    }
     // Restored as its task-bar button restores it, which shows the windows
     // it hid along with it; posted, so a first launcher that does not answer
     // keeps no start waiting.

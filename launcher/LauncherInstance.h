@@ -2,15 +2,20 @@
 // One launcher per medium. Started twice from the same file (the system's
 // start of the medium and a double-click, or an impatient second one), the
 // second start finds the first and ends: it brings the first's window to the
-// front when it shows one, and otherwise (still starting, or hidden while
-// installers it tracks run) ends quietly. Launchers of two media run side by
-// side. Finding out waits on nothing: one named object, made or opened.
+// front, and a first that waits hidden for the installers it tracks shows its
+// window again (a first still starting shows it anyway). Launchers of two
+// media run side by side. Finding out waits on nothing: one named object,
+// made or opened.
 
 #include <windows.h>
 
 #include <string>
 
 #include "core/Handles.h"
+
+// Posted by a later start to the first's window while that one is hidden:
+// it shows itself again.
+constexpr UINT WM_SHOWAGAIN = WM_USER + 2;
 
 class TLauncherInstance {
 public:
@@ -23,9 +28,9 @@ public:
     // No launcher of the path ran when this one started (or none could be
     // found out, which lets this one run).
     bool First() const { return FFirst; }
-    // The first launcher's window comes to the front, restored if minimised,
-    // when it is on show (its task-bar button, the window's owner's when it
-    // has one, is visible); nothing else.
+    // The first launcher's window comes to the front, restored if minimised;
+    // hidden (its task-bar button, the window's owner's when it has one, is
+    // not on show), it is asked to show itself.
     void ActivateFirst() const;
     // The first's window, once it exists: later starts bring it forward.
     void Publish(HWND Window);

@@ -184,8 +184,9 @@ void TfrmAutoRun::LaunchTarget(const std::wstring& Path, bool NeedsAdmin) {
     // No shell opens a file path longer than the platform allows, and Wine's
     // crashes inside the launcher on one of about a thousand characters: such
     // a target is refused here, as the administrator gate refuses a start. A
-    // web address is given on unchanged, so it begins with its scheme.
-    if (Path.compare(0, 7, L"http://") != 0 && Path.size() >= MAX_PATH) {
+    // web address is given on unchanged, so it begins with its scheme, where
+    // a file's path begins with the launcher's folder (a drive or a share).
+    if (Path.compare(0, 4, L"http") != 0 && Path.size() >= MAX_PATH) {
         ShowMessageDlg(TargetTooLongMessage(Path), TMsgDlgType::mtError);
         return;
     }
@@ -260,6 +261,10 @@ void TfrmAutoRun::WndProc(TMessage& Message) {
         WMProcessEnded(Message);
         return;
     }
+    if (Message.Msg == WM_SHOWAGAIN) { // started again while hidden
+        Show();
+        return;
+    }
     TForm::WndProc(Message);
 }
 
@@ -305,7 +310,10 @@ std::string TfrmAutoRun::GetVersionString() {
 }
 
 bool TfrmAutoRun::IsWebAddress(const std::string& Path) const {
-    return TStringManips::StartsWith(Path, "http://");
+    for (const char* scheme : {"http://", "https://"})
+        if (TStringManips::StartsWith(Path, scheme))
+            return true;
+    return false;
 }
 
 std::wstring TfrmAutoRun::ResolvePath(const std::string& Path) const {

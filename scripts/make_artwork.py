@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the launcher artwork: resources/background.bmp and resources/AutoRun.ico.
+"""Draws the launcher artwork: resources/background.bmp and resources/AutoRun.ico,
+and the second demo's picture, medium/halcyon/Halcyon.png: a night sky with
+no light panels painted in, for buttons with faces of their own.
 
 Everything is computed from formulas (no random numbers, no external images),
-so running the script again reproduces both files byte for byte.
+so running the script again reproduces every file byte for byte.
 
     python3 scripts/make_artwork.py           # regenerate, then verify
     python3 scripts/make_artwork.py --check   # only verify the files on disk
@@ -13,10 +15,12 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BACKGROUND = os.path.join(ROOT, "resources", "background.bmp")
 ICON = os.path.join(ROOT, "resources", "AutoRun.ico")
+HALCYON = os.path.join(ROOT, "medium", "halcyon", "Halcyon.png")
 
 # The picture is 315 rows tall but the window stretches it to 318, so layout
 # rectangles are kept in window pixels and converted when drawing.
@@ -356,6 +360,90 @@ def encode_icon(images):
 
 
 # --------------------------------------------------------------------------
+# The second demo's picture: 420 x 318, the window's own size. Its layout
+# (medium/halcyon/Halcyon.layout) gives the buttons faces; white text stands
+# in these window rectangles, so they must stay dark.
+
+HALCYON_TEXT_AREAS = {
+    "welcome": (16, 92, 250, 136),
+    "links": (16, 240, 262, 278),
+    "copyright": (16, 288, 262, 304),
+    "version": (330, 4, 415, 22),
+}
+MOON = (44.0, 44.0, 17.0)  # centre x, centre y, radius
+# Aurora bands: (base height, amplitude, wavelength, phase, half width, colour, strength).
+AURORA = [
+    (84.0, 26.0, 48.0, 0.3, 9.0, (46, 214, 176), 0.45),
+    (104.0, 18.0, 36.0, 1.7, 7.0, (150, 100, 240), 0.35),
+    (66.0, 14.0, 28.0, 2.9, 5.0, (120, 240, 210), 0.28),
+]
+
+
+def _star(x, y):
+    """A faint star on some pixels, from a hash of the position."""
+    h = (x * 73856093) ^ (y * 19349663)
+    h = (h ^ (h >> 13)) * 1274126177 & 0xFFFFFFFF
+    return ((h >> 8) & 0xFF) / 255.0 if h % 331 == 0 else 0.0
+
+
+def _ridge(x, base, amp, wave, phase):
+    return base + amp * math.sin(x / wave + phase) + 0.35 * amp * math.sin(x / (wave * 0.37) + 2 * phase)
+
+
+def halcyon_pixel(x, y):
+    px, py = x + 0.5, y + 0.5
+    ny = py / WINDOW_H
+    col = mix((27, 24, 64), (7, 11, 28), smoothstep(0.0, 1.0, ny))
+    # The aurora sweeps the right-hand sky and fades out on the left, where
+    # the texts stand, and towards the version number in the corner.
+    fade = smoothstep(230.0, 330.0, px) * smoothstep(24.0, 44.0, py)
+    for base, amp, wave, phase, hw, c, strength in AURORA:
+        centre = _ridge(px, base, amp, wave, phase)
+        d = py - centre
+        # Curtains: bright at the lower edge, trailing upwards.
+        a = math.exp(-((d / hw) ** 2)) if d > 0 else math.exp(-((d / (3.0 * hw)) ** 2))
+        col = over(col, c, strength * fade * a)
+    star = _star(x, y)
+    clear = all(not (x0 - 2 <= px <= x1 + 2 and y0 - 2 <= py <= y1 + 2)
+                for x0, y0, x1, y1 in HALCYON_TEXT_AREAS.values())
+    if star and py < 200.0 and clear:
+        col = over(col, (230, 235, 255), 0.25 + 0.5 * star)
+    # A crescent moon above the welcome line.
+    mx, my, mr = MOON
+    d = max(sd_circle(px, py, mx, my, mr), -sd_circle(px, py, mx + 7.0, my - 4.0, mr * 0.9))
+    col = over(col, (246, 226, 170), coverage(d, 1.0))
+    col = over(col, (246, 226, 170), 0.12 * math.exp(-max(d, 0.0) / 6.0))
+    # Two ranges of hills along the foot, the nearer darker.
+    for base, amp, wave, phase, c in ((236.0, 10.0, 60.0, 0.8, (14, 18, 40)),
+                                      (256.0, 8.0, 45.0, 2.1, (6, 8, 20))):
+        col = over(col, c, clamp01(py - _ridge(px, base, amp, wave, phase) + 0.5))
+    return col
+
+
+def render_halcyon():
+    return [[tuple(quantise(v, x, y) for v in halcyon_pixel(x, y)) for x in range(W)]
+            for y in range(WINDOW_H)]
+
+
+def encode_png(rows):
+    """An 8-bit RGB PNG, each row filtered by its left neighbour."""
+    height, width = len(rows), len(rows[0])
+    raw = bytearray()
+    for row in rows:
+        raw.append(1)  # Sub
+        prev = (0, 0, 0)
+        for px in row:
+            raw += bytes((px[i] - prev[i]) & 0xFF for i in range(3))
+            prev = px
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+# --------------------------------------------------------------------------
 # Verification of the files on disk.
 
 
@@ -462,9 +550,55 @@ def check_icon(path=ICON):
     assert end == len(data), "trailing bytes after the last image"
 
 
+def read_png(path):
+    """Rows of (r, g, b) of a PNG that encode_png wrote."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, size = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack_from(">I4s", data, at)
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            size = struct.unpack_from(">II", body)
+            assert body[8:10] == b"\x08\x02", "expected 8-bit RGB"
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height = size
+    raw = zlib.decompress(idat)
+    rows, stride = [], 1 + 3 * width
+    for y in range(height):
+        line = raw[y * stride:(y + 1) * stride]
+        assert line[0] == 1, "row %d: unexpected filter" % y
+        row, prev = [], (0, 0, 0)
+        for x in range(width):
+            prev = tuple((line[1 + 3 * x + i] + prev[i]) & 0xFF for i in range(3))
+            row.append(prev)
+        rows.append(row)
+    return rows
+
+
+def check_halcyon(path=HALCYON):
+    rows = read_png(path)
+    assert (len(rows[0]), len(rows)) == (W, WINDOW_H), "size %dx%d" % (len(rows[0]), len(rows))
+    def area(rect):
+        x0, y0, x1, y1 = rect
+        return [rows[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+    for name, rect in HALCYON_TEXT_AREAS.items():
+        worst = max(map(relative_luminance, area(rect)))
+        ratio = 1.05 / (worst + 0.05)
+        assert ratio >= 4.5, "%s area contrast with white only %.2f" % (name, ratio)
+    # No panels: where the stock picture has them, this one is dark.
+    for name, rect in (("install panel", INSTALL_PANEL), ("exit panel", EXIT_PANEL)):
+        mean = sum(map(luma, area(rect))) / len(area(rect))
+        assert mean < 60, "%s area is light (mean luma %.1f)" % (name, mean)
+
+
 def check():
     check_background()
     check_icon()
+    check_halcyon()
 
 
 def main(argv):
@@ -477,8 +611,11 @@ def main(argv):
             f.write(encode_bmp(render_background()))
         with open(ICON, "wb") as f:
             f.write(encode_icon([render_icon_image(s) for s in ICON_SIZES]))
+        os.makedirs(os.path.dirname(HALCYON), exist_ok=True)
+        with open(HALCYON, "wb") as f:
+            f.write(encode_png(render_halcyon()))
     check()
-    print("artwork OK: %s, %s" % (os.path.relpath(BACKGROUND, ROOT), os.path.relpath(ICON, ROOT)))
+    print("artwork OK: %s" % ", ".join(os.path.relpath(p, ROOT) for p in (BACKGROUND, ICON, HALCYON)))
     return 0
 
 

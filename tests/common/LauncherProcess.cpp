@@ -238,10 +238,10 @@ bool TLauncherWindow::ThreadsDropTo(ULONG Threads) const {
     return WaitUntil([&] { return HandlesAndThreads().second == Threads; });
 }
 
-TWebAddressHandler::TWebAddressHandler(const std::string& Program) {
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, FKey.put(), nullptr) != ERROR_SUCCESS)
-        throw std::runtime_error("cannot open the http handler's key");
+TWebAddressHandler::TWebAddressHandler(const std::string& Program, const std::string& Scheme) {
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, (Scheme + "\\shell\\open\\command").c_str(), 0, nullptr,
+                        0, KEY_ALL_ACCESS, nullptr, FKey.put(), nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot open the " + Scheme + " handler's key");
     char previous[1024];
     DWORD size = sizeof previous;
     FHadPrevious = RegQueryValueExA(FKey.get(), nullptr, nullptr, nullptr,
@@ -260,4 +260,62 @@ TWebAddressHandler::~TWebAddressHandler() {
                        static_cast<DWORD>(FPrevious.size()));
     else
         RegDeleteValueA(FKey.get(), nullptr);
+}
+
+TShellDesktop::TShellDesktop(const char* Name, const std::string& Program,
+                             const std::string& Folder)
+    : FName(Name) {
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string command = std::string("\"") + windows + "\\explorer.exe\" /desktop=" + Name +
+                          ",1024x768 \"" + Program + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        Folder.c_str(), &si, &pi))
+        throw std::runtime_error("cannot start the desktop " + FName);
+    CloseHandle(pi.hThread);
+    FExplorer.reset(pi.hProcess);
+}
+
+TShellDesktop::~TShellDesktop() {
+    TerminateProcess(FExplorer.get(), 0);
+}
+
+void TShellDesktop::Enter(const std::function<void()>& Work) const {
+    HDESK desktop = WaitUntil([&] { return OpenDesktopA(FName.c_str(), 0, FALSE, GENERIC_ALL); });
+    if (!desktop)
+        throw std::runtime_error("no desktop " + FName);
+    const HDESK own = GetThreadDesktop(GetCurrentThreadId());
+    TScopeExit back([&] {
+        SetThreadDesktop(own);
+        CloseDesktop(desktop);
+    });
+    if (!SetThreadDesktop(desktop))
+        throw std::runtime_error("cannot move to the desktop " + FName);
+    Work();
+}
+
+namespace {
+// A task-bar button stands for the window its control identifier names, and
+// shows that window's text.
+BOOL CALLBACK CollectButton(HWND Button, LPARAM Windows) {
+    HWND shown = reinterpret_cast<HWND>(static_cast<UINT_PTR>(GetDlgCtrlID(Button)));
+    if (IsWindowVisible(Button) && IsWindow(shown))
+        reinterpret_cast<std::vector<HWND>*>(Windows)->push_back(shown);
+    return TRUE;
+}
+} // namespace
+
+std::vector<HWND> TShellDesktop::TaskBarWindows(size_t Count) const {
+    HWND taskBar = WaitUntil([] { return FindWindowA("Shell_TrayWnd", nullptr); });
+    std::vector<HWND> windows;
+    WaitUntil([&] {
+        windows.clear();
+        if (taskBar)
+            EnumChildWindows(taskBar, CollectButton, reinterpret_cast<LPARAM>(&windows));
+        return windows.size() == Count;
+    });
+    return windows;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,11 +133,11 @@ private:
     HWND FWindow = nullptr;
 };
 
-// While it lives, the test prefix's handler for http web addresses is
+// While it lives, the test prefix's handler for web addresses of Scheme is
 // Program, given the address as its one argument.
 class TWebAddressHandler {
 public:
-    explicit TWebAddressHandler(const std::string& Program);
+    explicit TWebAddressHandler(const std::string& Program, const std::string& Scheme = "http");
     ~TWebAddressHandler();
     TWebAddressHandler(const TWebAddressHandler&) = delete;
     TWebAddressHandler& operator=(const TWebAddressHandler&) = delete;
@@ -145,4 +146,26 @@ private:
     TUniqueRegKey FKey;
     bool FHadPrevious = false;
     std::string FPrevious;
+};
+
+// A desktop of Wine's explorer (/desktop=Name), which starts Program in Folder
+// on it; ended with the object. The desktop named "shell" has Wine's shell on
+// it, a task bar among it.
+class TShellDesktop {
+public:
+    TShellDesktop(const char* Name, const std::string& Program, const std::string& Folder);
+    ~TShellDesktop();
+    TShellDesktop(const TShellDesktop&) = delete;
+    TShellDesktop& operator=(const TShellDesktop&) = delete;
+
+    // Runs Work on the desktop, where the test finds the desktop's windows as
+    // its own (the test's thread has no window to keep it on its own).
+    void Enter(const std::function<void()>& Work) const;
+    // The windows the task bar's visible buttons stand for, once there are
+    // Count of them (or after a wait, however many there are).
+    std::vector<HWND> TaskBarWindows(size_t Count) const;
+
+private:
+    std::string FName;
+    TUniqueHandle FExplorer;
 };

@@ -13,12 +13,16 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "kit/EncodingGuess.h"
 #include "kit/IniText.h"
+#include "kit/LauncherBrand.h"
+#include "kit/LayoutCheck.h"
 #include "kit/Medium.h"
 #include "kit/MediumCheck.h"
 #include "kit/MediumWindow.h"
+#include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 #include "kit/VersionResource.h"
 #include "launcher/ConfigSchema.h"
@@ -30,6 +34,7 @@ namespace {
 struct TRun {
     DWORD Status;
     std::string Out, Err;
+    std::string RawOut; // byte for byte
 };
 
 // Runs the kit with Args (UTF-8) in Folder; its output goes through files, so
@@ -60,7 +65,8 @@ TRun RunKit(const std::string& Args, const std::string& Folder) {
     GetExitCodeProcess(pi.hProcess, &run.Status);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    run.Out = ReadWholeFile(io.Path() + "out");
+    run.RawOut = ReadWholeFile(io.Path() + "out");
+    run.Out = run.RawOut;
     run.Err = ReadWholeFile(io.Path() + "err");
     return run;
 }
@@ -182,6 +188,15 @@ struct TStoredPicture {
         return p[0] | p[1] << 8 | p[2] << 16;
     }
 };
+
+// A resource of a launcher file as it is stored.
+std::string Resource(const std::string& Launcher, LPCSTR Type, LPCSTR Name) {
+    TUniqueModule module(LoadLibraryExA(Launcher.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    HRSRC res = module ? FindResourceA(module.get(), Name, Type) : nullptr;
+    HGLOBAL data = res ? LoadResource(module.get(), res) : nullptr;
+    const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
+    return bytes ? std::string(bytes, SizeofResource(module.get(), res)) : std::string();
+}
 
 TStoredPicture StoredPicture(const std::string& Launcher) {
     TStoredPicture picture;
@@ -713,6 +728,101 @@ TEST_F(KitCheckInProcess, UnknownNamesAreReportedWithTheNearestTheLauncherReads)
                   "empty number, PATH2"}));
 }
 
+// The stock layout with one edit: the first From replaced by To.
+std::string Edited(std::string Layout, const std::string& From, const std::string& To) {
+    const size_t at = Layout.find(From);
+    if (at == std::string::npos)
+        throw std::runtime_error("the stock layout has no " + From);
+    return Layout.replace(at, From.size(), To);
+}
+
+int LineOf(const std::string& Text, const std::string& Part) {
+    const size_t at = Text.find(Part);
+    return at == std::string::npos
+               ? 0
+               : 1 + static_cast<int>(std::count(Text.begin(), Text.begin() + at, '\n'));
+}
+
+// Each edit a publisher may get wrong, judged by the launcher's own reader
+// and classes, with the line it is reported on: where At stands in the edited
+// layout (To when At is empty, line 1 when both are).
+TEST_F(KitCheckInProcess, LayoutsTheLauncherCannotWorkWithAreRefusedOnTheirLine) {
+    const std::string launcher = WindowsPath(AUTORUN_EXE);
+    const TLauncherResources resources(launcher);
+    const std::string stock = LauncherLayout(launcher);
+    const std::string exitEnd = "      DoubleBuffered = False\n      OnClick = btnClick\n";
+    const struct {
+        std::string From, To, At;
+        std::string Finding; // the start of "error: text" or "warning: text"
+    } cases[] = {
+        {"Left = 330\n", "Left = 330x\n", "", "error: bad number"},
+        {"btnExit: TElPopupButton", "btnExit: TElPopupButon", "",
+         "error: unknown class TElPopupButon"},
+        {"ThinFrame = True", "ThinFram = True", "", "error: unknown property ThinFram of btnExit"},
+        {"Cursor = crHandPoint", "Cursor = crHand", "", "error: Invalid property value crHand"},
+        {"Picture.Resource = 'BACKGROUND'", "Picture.Resource = 'LOGO'", "",
+         "error: Picture resource LOGO not found"},
+        {stock.substr(stock.find("    object lblCopyright"),
+                      stock.find("    object btnViewDocumentation") -
+                          stock.find("    object lblCopyright")),
+         "", "", "error: the window's TLabel lblCopyright is missing"},
+        {"object btnExit:", "object btnQuit:", "", "error: the launcher has no component btnQuit"},
+        {"object lblWelcome1:", "object lblCopyright:",
+         "    object lblCopyright: TLabel\n      Left = 14\n      Top = 288",
+         "error: lblCopyright again (first on line 31)"},
+        {"btnExit: TElPopupButton", "btnExit: TVESKHyperGraphicButton", "",
+         "error: btnExit is a TElPopupButton to the launcher"},
+        {"OnClick = btnInstallClick", "OnClick = btnClick",
+         "OnClick = btnClick\n    end\n  end\nend",
+         "error: OnClick = btnClick of btnInstall: the launcher's handler for it is "
+         "btnInstallClick"},
+        {exitEnd, "      DoubleBuffered = False\n", "    object btnExit",
+         "error: btnExit has no OnClick: the launcher's code needs OnClick = btnClick"},
+        {"OnClick = btnClick\n", "OnClick = btnClick\n      OnDblClick = btnClick\n", "OnDblClick",
+         "error: OnDblClick = btnClick of btnViewDocumentation: the launcher binds no handler "
+         "there"},
+        {"OnCreate = FormCreate", "OnCreate = FormDestroy", "",
+         "error: OnCreate = FormDestroy of the window: the launcher's handler for it is "
+         "FormCreate"},
+        {"Left = 330", "Left = 930", "    object btnExit",
+         "error: btnExit lies wholly outside the window"},
+        {"    object lblWelcome1", "    object imgLogo: TImage\n    end\n    object lblWelcome1",
+         "", "error: the launcher has no component imgLogo"},
+        {"    object lblWelcome1",
+         "    object lblNote: TLabel\n      OnClick = btnClick\n    end\n    object lblWelcome1",
+         "      OnClick = btnClick\n    end\n    object lblWelcome1",
+         "error: OnClick = btnClick of lblNote: the launcher binds no handler there"},
+        {"Font.Name = 'Tahoma'", "Font.Name = 'Frobozz'", "",
+         "warning: the font 'Frobozz' is not on this system"},
+        // What a publisher may do: added labels and panels, hidden controls anywhere.
+        {"    object lblWelcome1",
+         "    object pnlPlate: TPanel\n      Left = 170\n      Top = 196\n      Width = 205\n      "
+         "Height = 43\n"
+         "      Caption = ''\n      Color = $00A86A0E\n    end\n    object lblTagline: TLabel\n"
+         "      Caption = 'Maps & more'\n    end\n    object lblWelcome1",
+         "", ""},
+        {"Left = 330\n", "Left = 930\n      Visible = False\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string layout = Edited(stock, c.From, c.To);
+        const TLayoutJudgement judgement = JudgeLayout("my.layout", layout);
+        std::vector<std::string> findings;
+        for (const TFinding& f : judgement.Findings)
+            findings.push_back(FormatFinding(f));
+        if (c.Finding.empty()) {
+            EXPECT_EQ(findings, std::vector<std::string>{}) << c.To;
+            EXPECT_FALSE(judgement.Refused());
+            EXPECT_EQ(judgement.WindowSize.cx, 420);
+            continue;
+        }
+        const int line = LineOf(layout, !c.At.empty() ? c.At : !c.To.empty() ? c.To : "object");
+        ASSERT_EQ(findings.size(), 1u) << c.To;
+        EXPECT_EQ(findings[0].rfind("my.layout:" + std::to_string(line) + ": " + c.Finding, 0), 0u)
+            << findings[0];
+        EXPECT_EQ(judgement.Refused(), c.Finding.rfind("error", 0) == 0) << c.To;
+    }
+}
+
 // The launcher's window built as it starts on the medium MediumFindings made.
 class TMediumLauncher {
 public:
@@ -876,6 +986,8 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     const DWORD table[2] = {0x400, 0x100};
     damaged.replace(security, sizeof table, reinterpret_cast<const char*>(table), sizeof table);
     t.Write("damaged.exe", damaged);
+    t.Write("bad.layout",
+            Edited(LauncherLayout(launcher), "btnExit: TElPopupButton", "btnExit: TElPopupButon"));
     const std::string pictures = WindowsPath(KIT_PICTURES) + "\\";
     const std::string brand = "brand " + launcher + " --out " + t.Path() + "out.exe ";
     const struct {
@@ -912,6 +1024,11 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
          "is compressed, which the window cannot show"},
         {brand + "--icon " + t.Path() + "icon.txt", "is not an icon (.ico) file"},
         {brand + "--icon " + t.Path() + "nolarge.ico", "has no 48 x 48 image"},
+        {brand + "--layout " + t.Path() + "bad.layout",
+         t.Path() + "bad.layout:108: error: unknown class TElPopupButon"},
+        {brand + "--layout " + t.Path() + "missing.layout",
+         "cannot read " + t.Path() + "missing.layout"},
+        {brand + "--title \"" + std::string(101, 'x') + "\"", "the task bar shows at most 100"},
         {brand + "--version 1.2.3", "is not four numbers below 65536"},
         {brand + "--version 1.2.3.65536", "is not four numbers below 65536"},
         {brand + "--product \"\"", "must be one line of text"},
@@ -954,22 +1071,20 @@ TEST(KitStockPreview, AMediumWithoutALauncherSaysWhichWindowItShows) {
     EXPECT_TRUE(FileExists(t.Path() + "out\\preview_en.png"));
 }
 
-// CTest runs this in German and French: the launcher picks its language from
-// the locale, the kit is told it.
-TEST(KitPreview, EqualsTheLauncherStartedInThatLanguage) {
-    const char* language = std::getenv("EXPECTED_LANGUAGE");
-    if (!language)
-        GTEST_SKIP() << "run by CTest in a locale of its own";
+// The kit's preview of a medium in a language against the real launcher on
+// it, started in the language the test runs in.
+void ExpectPreviewIsTheScreen(const std::string& Medium, const std::string& Language) {
     TempFolder out;
-    TRun run = RunKit("preview " + WindowsPath(DEMO_MEDIUM) + " --lang " + language + " --out " +
-                          out.Path(),
-                      TestProgramFolder());
+    TRun run =
+        RunKit("preview " + WindowsPath(Medium) + " --lang " + Language + " --out " + out.Path(),
+               TestProgramFolder());
     ASSERT_EQ(run.Status, 0u) << run.Err;
-    TPixels preview = ReadPng(out.Path() + "preview_" + language + ".png");
+    EXPECT_EQ(run.Err, "") << "the medium's texts read well";
+    TPixels preview = ReadPng(out.Path() + "preview_" + Language + ".png");
     ASSERT_EQ(preview.Width, 420);
     ASSERT_EQ(preview.Height, 318);
 
-    TLauncherProcess launcher(WindowsPath(DEMO_MEDIUM) + "\\AutoRun.exe");
+    TLauncherProcess launcher(WindowsPath(Medium) + "\\AutoRun.exe");
     RECT client;
     std::vector<DWORD> screen = ScreenOf(launcher, client);
     ASSERT_EQ(client.right - client.left, 420);
@@ -978,6 +1093,32 @@ TEST(KitPreview, EqualsTheLauncherStartedInThatLanguage) {
         off += ChannelDifference(screen[i], preview.Pixels[i]) > 48;
     // Only the antialiased edges of glyphs may differ, and only a little.
     EXPECT_LE(off, 420 * 318 / 1000) << off << " pixels differ";
+}
+
+// CTest runs this in German and French: the launcher picks its language from
+// the locale, the kit is told it.
+TEST(KitPreview, EqualsTheLauncherStartedInThatLanguage) {
+    const char* language = std::getenv("EXPECTED_LANGUAGE");
+    if (!language)
+        GTEST_SKIP() << "run by CTest in a locale of its own";
+    ExpectPreviewIsTheScreen(DEMO_MEDIUM, language);
+}
+
+// The second demo, made with the kit alone: a publisher's picture without
+// panels, their own layout, name and title, all read back as stored.
+TEST(KitSecondDemo, ChecksCleanAndShowsItsPreviewOnTheScreen) {
+    TRun run = RunKit("check " + WindowsPath(SECOND_MEDIUM), TestProgramFolder());
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Status, 0u);
+    const std::string launcher = WindowsPath(SECOND_MEDIUM) + "\\AutoRun.exe";
+    run = RunKit("layout " + launcher, TestProgramFolder());
+    EXPECT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_EQ(run.RawOut, ReadWholeFile(WindowsPath(SECOND_LAYOUT))) << "not byte for byte";
+    TVESKVersionInfo info(nullptr, false);
+    info.SetFileName(launcher);
+    EXPECT_EQ(info.GetValue("ProductName"), "Halcyon Studio");
+    EXPECT_EQ(info.GetValue("FileDescription"), "Halcyon Studio installation launcher");
+    ExpectPreviewIsTheScreen(SECOND_MEDIUM, "en");
 }
 
 TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
@@ -1004,11 +1145,21 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
     info.SetFileName(branded);
     EXPECT_EQ(info.VersionString(), "3.4.5.6");
     const std::pair<const char*, const char*> strings[] = {
-        {"ProductName", "Acme Tool"},        {"CompanyName", "Acme"},
-        {"LegalCopyright", "(c) 2026 Acme"}, {"FileVersion", "3.4.5.6"},
-        {"ProductVersion", "3.4.5.6"},       {"OriginalFilename", "AutoRun.exe"}};
+        {"ProductName", "Acme Tool"},
+        {"CompanyName", "Acme"},
+        {"LegalCopyright", "(c) 2026 Acme"},
+        {"FileVersion", "3.4.5.6"},
+        {"ProductVersion", "3.4.5.6"},
+        {"OriginalFilename", "AutoRun.exe"},
+        {"FileDescription", "Acme Tool installation launcher"}};
     for (auto [name, value] : strings)
         EXPECT_EQ(info.GetValue(name), value) << name;
+    EXPECT_NE(run.Out.find(", title 'Acme Tool', description 'Acme Tool installation launcher'."),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(Resource(branded, RT_MANIFEST, MAKEINTRESOURCEA(1))
+                  .find("<description>Acme Tool installation launcher</description>"),
+              std::string::npos);
 
     TUniqueModule module(LoadLibraryExA(branded.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(module);
@@ -1028,11 +1179,98 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
     }
     module.reset();
 
-    TLauncherProcess launcher(branded);
-    RECT client;
-    std::vector<DWORD> screen = ScreenOf(launcher, client);
-    for (int x = 30; x < 420; x += 60)
-        EXPECT_LE(ChannelDifference(screen[150 * 420 + x], bands[x / 60]), 8) << x;
+    {
+        TLauncherProcess launcher(branded);
+        RECT client;
+        std::vector<DWORD> screen = ScreenOf(launcher, client);
+        for (int x = 30; x < 420; x += 60)
+            EXPECT_LE(ChannelDifference(screen[150 * 420 + x], bands[x / 60]), 8) << x;
+        // Ended, so that the next start is a first one.
+        PostMessageA(launcher.FindWindowOf("TfrmAutoRun"), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(launcher.EndsWithin(20000));
+    }
+    // The title, which the product gave, on the task bar of a desktop with a shell.
+    const TShellDesktop desktop("shell", branded, t.Path() + "medium");
+    desktop.Enter([&] {
+        const std::vector<HWND> buttons = desktop.TaskBarWindows(1);
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_EQ(WindowText(buttons[0]), "Acme Tool");
+        PostMessageA(buttons[0], WM_CLOSE, 0, 0);
+    });
+}
+
+// A title and a description of their own, whatever their letters: each goes
+// where the launcher and the system read it, the manifest's as XML writes it.
+TEST(KitBrand, TitleAndDescriptionGoWhereTheyAreRead) {
+    TempFolder t;
+    const std::string out = t.Path() + "out.exe";
+    TRun run = RunKit("brand " + WindowsPath(AUTORUN_EXE) + " --out " + out +
+                          " --product \"Acme Tool\" --title Acme --description \"Acme's <beta> & "
+                          "more\"",
+                      t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    TVESKVersionInfo info(nullptr, false);
+    info.SetFileName(out);
+    EXPECT_EQ(info.GetValue("FileDescription"), "Acme's <beta> & more");
+    EXPECT_NE(Resource(out, RT_MANIFEST, MAKEINTRESOURCEA(1))
+                  .find("<description>Acme's &lt;beta&gt; &amp; more</description>"),
+              std::string::npos);
+    TUniqueModule module(LoadLibraryExA(out.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    char title[64] = {};
+    LoadStringA(module.get(), 1, title, sizeof title);
+    EXPECT_STREQ(title, "Acme");
+    // Only the title: the version information stays as it was.
+    module.reset();
+    run = RunKit("brand " + out + " --out " + out + " --title \"Acme Studio\"", t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    module.reset(LoadLibraryExA(out.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    LoadStringA(module.get(), 1, title, sizeof title);
+    EXPECT_STREQ(title, "Acme Studio");
+    info.SetFileName(out);
+    EXPECT_EQ(info.GetValue("FileDescription"), "Acme's <beta> & more");
+}
+
+// The demo's launcher with its English texts, branded with a picture without
+// panels and a layout: the texts that read poorly, as brand and check say.
+TEST(KitBrand, TextsThatReadPoorlyOnTheNewLookAreReported) {
+    const std::string pictures = WindowsPath(KIT_PICTURES) + "\\";
+    const std::string layouts = WindowsPath(LAYOUTS) + "\\";
+    const struct {
+        const char* Picture;
+        const char* Layout;
+        std::set<std::string> Poor;
+    } cases[] = {
+        {"dark.png", "", {"btnExit", "btnInstall"}},
+        {"dark.png", "ColouredButtons.layout", {}},
+        {"light.png", "SystemButtons.layout", {}},
+        {"light.png",
+         "",
+         {"lblWelcome1", "lblFullVersion", "lblCopyright", "btnViewDocumentation",
+          "btnViewSystemRequirements"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Picture) + " " + c.Layout);
+        TempFolder t;
+        const std::string demo = WindowsPath(DEMO_MEDIUM) + "\\";
+        for (const char* file : {"AutoRun.exe", "autorun.inf", "Setup\\Setup.exe",
+                                 "Docs\\Requirements.htm", "Autorun\\Autorun_en.ini"})
+            t.Write(file, ReadWholeFile(demo + file));
+        TRun run = RunKit("brand AutoRun.exe --out AutoRun.exe --picture " + pictures + c.Picture +
+                              (*c.Layout ? " --layout " + layouts + c.Layout : ""),
+                          t.Path());
+        ASSERT_EQ(run.Status, 0u) << run.Err;
+        std::set<std::string> poor;
+        const std::string said = "AutoRun.exe: warning: the text of ";
+        for (size_t at = 0; (at = run.Err.find(said, at)) != std::string::npos; at += said.size())
+            poor.insert(run.Err.substr(at + said.size(), run.Err.find(',', at) - at - said.size()));
+        EXPECT_EQ(poor, c.Poor) << run.Err;
+        // The check says the same, once, of the launcher.
+        run = RunKit("check " + t.Path(), t.Path());
+        EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'),
+                  static_cast<long>(c.Poor.size()))
+            << run.Out;
+        EXPECT_EQ(run.Status, c.Poor.empty() ? 0u : 1u) << run.Out;
+    }
 }
 
 // Pictures an image program made become the 24-bit bitmap the launcher reads
@@ -1058,10 +1296,10 @@ TEST(KitBrand, PngAndJpegPicturesBecomeTheBitmapTheLauncherReads) {
             RunKit("brand " + WindowsPath(AUTORUN_EXE) + " --out " + out + " --picture " + picture,
                    t.Path());
         ASSERT_EQ(run.Status, 0u) << run.Err;
-        EXPECT_EQ(run.Err, c.SeeThrough ? "AutoRunKit: warning: " + picture +
-                                              " has transparent pixels: the launcher's picture "
-                                              "has none, so they are shown over black\n"
-                                        : "");
+        const std::string seeThrough = "AutoRunKit: warning: " + picture +
+                                       " has transparent pixels: the launcher's picture has "
+                                       "none, so they are shown over black\n";
+        EXPECT_EQ(run.Err.find(seeThrough) != std::string::npos, c.SeeThrough) << run.Err;
         EXPECT_NE(run.Out.find("branded into " + out + ": picture " + picture + ".\n"),
                   std::string::npos)
             << run.Out;

@@ -13,7 +13,8 @@ file(GLOB_RECURSE files RELATIVE ${out}/unpacked ${out}/unpacked/*)
 list(SORT files)
 set(expected AutoRun.exe AutoRunKit.exe Autorun/Autorun_de.ini Autorun/Autorun_en.ini
     Autorun/Autorun_es.ini Autorun/Autorun_fr.ini Autorun/Autorun_it.ini Autorun/Autorun_pt-BR.ini
-    Autorun/Autorun_pt.ini Autorun/Autorun_ru.ini Publishers.txt autorun.inf autorunkit.sh)
+    Autorun/Autorun_pt.ini Autorun/Autorun_ru.ini Publishers.txt autorun.inf autorunkit.sh
+    layouts/ColouredButtons.layout layouts/Stock.layout layouts/SystemButtons.layout)
 if(NOT files STREQUAL expected)
   message(FATAL_ERROR "the package holds ${files}")
 endif()

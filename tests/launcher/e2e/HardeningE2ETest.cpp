@@ -400,29 +400,6 @@ TEST_F(ScreenReader, MaximisedStartShowsTheWindowAsDesigned) {
     EXPECT_TRUE(app.EndsWithin(20000));
 }
 
-// A task-bar button stands for the window its control identifier names, and
-// shows that window's text.
-BOOL CALLBACK CollectButton(HWND Button, LPARAM Windows) {
-    HWND shown = reinterpret_cast<HWND>(static_cast<UINT_PTR>(GetDlgCtrlID(Button)));
-    if (IsWindowVisible(Button) && IsWindow(shown))
-        reinterpret_cast<std::vector<HWND>*>(Windows)->push_back(shown);
-    return TRUE;
-}
-
-// Runs Work on the desktop Name, where the test finds that desktop's windows
-// as its own. The test's thread has no window to keep it on its own desktop.
-void OnDesktop(const char* Name, const std::function<void()>& Work) {
-    HDESK desktop = WaitUntil([&] { return OpenDesktopA(Name, 0, FALSE, GENERIC_ALL); });
-    ASSERT_NE(desktop, nullptr) << Name;
-    const HDESK own = GetThreadDesktop(GetCurrentThreadId());
-    TScopeExit back([&] {
-        SetThreadDesktop(own);
-        CloseDesktop(desktop);
-    });
-    ASSERT_TRUE(SetThreadDesktop(desktop)) << "cannot move to the desktop " << Name;
-    Work();
-}
-
 // On a desktop with a task bar, as Wine's own desktop with its shell has: the
 // launcher's one button there shows the application's title, while its
 // window's caption stays what the configuration gives (with a line break,
@@ -433,19 +410,9 @@ TEST(Shell, TheTaskBarButtonShowsTheApplicationsTitle) {
     Medium m;
     m.Config("[WELCOME]\r\nPRODUCT=Corvane%CRLF%Setup\r\n[btnInstall]\r\nPATH=Setup\\Setup.exe\r\n"
              "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\n");
-    char windows[MAX_PATH];
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    std::string command = std::string("\"") + windows +
-                          "\\explorer.exe\" /desktop=shell,1024x768 \"" + m.Exe() + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               m.Path().c_str(), &si, &pi));
-    TUniqueHandle desktop(pi.hProcess), desktopThread(pi.hThread);
-    TScopeExit endDesktop([&] { TerminateProcess(desktop.get(), 0); });
+    const TShellDesktop desktop("shell", m.Exe(), m.Path());
     TUniqueHandle launcher;
-    OnDesktop("shell", [&] {
+    desktop.Enter([&] {
         HWND window = WaitUntil([] {
             HWND w = FindWindowA("TfrmAutoRun", nullptr);
             return w && IsWindowVisible(w) ? w : nullptr;
@@ -456,16 +423,7 @@ TEST(Shell, TheTaskBarButtonShowsTheApplicationsTitle) {
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
         launcher.reset(OpenProcess(SYNCHRONIZE, FALSE, pid));
-        // The windows the task bar's buttons stand for, once it shows Count.
-        auto shown = [&](size_t Count) {
-            std::vector<HWND> buttons;
-            WaitUntil([&] {
-                buttons.clear();
-                EnumChildWindows(taskBar, CollectButton, reinterpret_cast<LPARAM>(&buttons));
-                return buttons.size() == Count;
-            });
-            return buttons;
-        };
+        auto shown = [&](size_t Count) { return desktop.TaskBarWindows(Count); };
         const std::vector<HWND> buttons = shown(1);
         ASSERT_EQ(buttons.size(), 1u);
         EXPECT_EQ(WindowText(buttons[0]), "Corvane");

@@ -85,7 +85,9 @@ TEST(OneLauncherPerMedium, AMinimisedFirstIsRestored) {
     }
 }
 
-TEST(OneLauncherPerMedium, WhileTheFirstWaitsHiddenASecondStartEndsQuietly) {
+// The person started the medium again to see it: the first shows its window
+// (and its task-bar button) again, in front, and still waits for its program.
+TEST(OneLauncherPerMedium, WhileTheFirstWaitsHiddenASecondStartShowsItAgain) {
     Medium m;
     m.Config("[btnInstall]\r\nPATH=Setup\\Setup.exe\r\nCLOSE=1\r\n"
              "[PackageForTheWeb]\r\nPATH1=Setup\\Setup.exe\r\n");
@@ -97,8 +99,13 @@ TEST(OneLauncherPerMedium, WhileTheFirstWaitsHiddenASecondStartEndsQuietly) {
     TLauncherProcess second(m.Exe());
     EXPECT_TRUE(second.EndsWithin(10000));
     EXPECT_EQ(second.ExitCode(), 0u);
-    EXPECT_FALSE(IsWindowVisible(app.Window())) << "the first stays out of sight";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app.Window(); }));
+    EXPECT_TRUE(app.RunsVisible());
+    EXPECT_TRUE(IsWindowVisible(GetWindow(app.Window(), GW_OWNER))) << "no task-bar button";
     EXPECT_EQ(LauncherWindows(), 1);
+    // Closed again while its program runs, it hides again and ends with it.
+    PostMessageA(app.Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.RunsHidden());
     m.ReleaseAll();
     EXPECT_TRUE(app.EndsWithin(20000)) << "the first still ends with its program";
 }

@@ -46,7 +46,7 @@ TEST(LaunchActions, RelativePathStartsTheFileBelowTheLaunchersFolder) {
 
 TEST(LaunchActions, TargetsTheShellCannotStartGetItsReportAndNothingIsTracked) {
     for (const char* path : {"Setup.exe /quiet", "C:\\windows\\notepad.exe", "HTTP://example.com/",
-                             "https://example.com/"}) {
+                             "HTTPS://example.com/"}) {
         Medium m;
         m.Config(std::string("[btnInstall]\r\nPATH=") + path +
                  "\r\nCLOSE=1\r\n[PackageForTheWeb]\r\nPATH1=" + path + "\r\n");
@@ -61,19 +61,21 @@ TEST(LaunchActions, TargetsTheShellCannotStartGetItsReportAndNothingIsTracked) {
     }
 }
 
-TEST(LaunchActions, WebAddressReachesTheShellUnchanged) {
-    Medium m;
-    // The handler for http is the probe, which records its command line.
-    TWebAddressHandler handler(m.Path() + "Probe.exe");
-    m.Config("[btnViewDocumentation]\r\nPATH=http://example.com/corvane/docs/\r\n");
-    Launcher app(m);
-    app.Click(DocumentationLink);
-    auto started = WaitUntil([&] { return m.Started("").size(); });
-    ASSERT_EQ(started, 1u);
-    EXPECT_NE(m.Started("")[0].find("http://example.com/corvane/docs/"), std::string::npos)
-        << m.Started("")[0];
-    EXPECT_EQ(m.Started("")[0].find(m.Path() + "http"), std::string::npos);
-    m.ReleaseAll();
+TEST(LaunchActions, WebAddressesOfBothSchemesReachTheShellUnchanged) {
+    for (const char* scheme : {"http", "https"}) {
+        Medium m;
+        // The handler for the scheme is the probe, which records its command line.
+        TWebAddressHandler handler(m.Path() + "Probe.exe", scheme);
+        const std::string address = scheme + std::string("://example.com/corvane/docs/");
+        m.Config("[btnViewDocumentation]\r\nPATH=" + address + "\r\n");
+        Launcher app(m);
+        app.Click(DocumentationLink);
+        auto started = WaitUntil([&] { return m.Started("").size(); });
+        ASSERT_EQ(started, 1u) << scheme;
+        EXPECT_NE(m.Started("")[0].find(address), std::string::npos) << m.Started("")[0];
+        EXPECT_EQ(m.Started("")[0].find(m.Path() + "http"), std::string::npos);
+        m.ReleaseAll();
+    }
 }
 
 TEST(LaunchActions, MissingSectionDoesNothingAndCloseWithoutPathCloses) {

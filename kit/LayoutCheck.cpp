@@ -1,0 +1,262 @@
+#include "kit/LayoutCheck.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/Layout.h"
+#include "kit/MediumWindow.h"
+
+namespace {
+
+// The classes a layout may add to the window: they show, and do nothing.
+const char* const AddedClasses[] = {"TLabel", "TPanel"};
+
+// The launcher's window, reading the layout it is given instead of its own.
+class TLayoutWindow : public TfrmAutoRun {
+public:
+    TLayoutWindow() : TfrmAutoRun(nullptr) {}
+
+protected:
+    const char* LayoutResourceName() const override { return nullptr; }
+};
+
+struct TDelete {
+    void operator()(TComponent* C) const { TComponent::Free(C); }
+};
+using TWindowOwner = std::unique_ptr<TLayoutWindow, TDelete>;
+
+// What a layout holds, in its order, with its lines.
+struct TContents {
+    struct TObject {
+        std::string Name, Class;
+        int Line;
+        TComponent* Component;
+    };
+    struct TEvent {
+        std::string Owner; // empty for the window itself
+        std::string Event, Handler;
+        int Line;
+    };
+    std::vector<TObject> Objects;
+    std::vector<TEvent> Events;
+    std::vector<std::pair<std::string, int>> Fonts;
+    std::vector<std::pair<std::string, std::string>> Captions;
+
+    const TObject* Object(const std::string& Name) const {
+        for (const TObject& o : Objects)
+            if (SameText(o.Name, Name))
+                return &o;
+        return nullptr;
+    }
+    const TEvent* Event(const std::string& Owner, const std::string& Name) const {
+        for (const TEvent& e : Events)
+            if (SameText(e.Owner, Owner) && SameText(e.Event, Name))
+                return &e;
+        return nullptr;
+    }
+};
+
+// Records what the reader takes; with the stock layout's contents given, it
+// also stops the reading at a component the launcher cannot work with.
+class TRecorder : public TLayoutListener {
+public:
+    TRecorder(const TComponent& Root, const TContents* Stock) : FRoot(Root), FStock(Stock) {}
+
+    TContents Contents;
+
+    void ObjectRead(TComponent& Object, const std::string& ClassName, int Line) override {
+        if (FStock)
+            Admit(Object.Name(), ClassName, Line);
+        Contents.Objects.push_back({Object.Name(), ClassName, Line, &Object});
+    }
+
+    void PropertyRead(TComponent& Target, const std::string& Property, const TLayoutValue& Value,
+                      int Line) override {
+        const std::string owner = &Target == &FRoot ? "" : Target.Name();
+        if (Value.ValueKind() == TLayoutValue::Kind::Method)
+            Contents.Events.push_back({owner, Property, Value.MethodName(), Line});
+        else if (SameText(Property, "Font.Name"))
+            Contents.Fonts.emplace_back(Value.AsString(), Line);
+        else if (SameText(Property, "Caption"))
+            Contents.Captions.emplace_back(owner, Value.AsString());
+    }
+
+private:
+    [[noreturn]] static void Refuse(int Line, const std::string& What) {
+        throw ELayoutError(Line, What);
+    }
+
+    void Admit(const std::string& Name, const std::string& Class, int Line) const {
+        if (const auto* again = Contents.Object(Name))
+            Refuse(Line, Name + " again (first on line " + std::to_string(again->Line) +
+                             "): the launcher knows each component by its name");
+        if (const auto* stock = FStock->Object(Name)) {
+            if (stock->Class != Class)
+                Refuse(Line, Name + " is a " + stock->Class +
+                                 " to the launcher, whose code works with it as one; keep its "
+                                 "class");
+            return;
+        }
+        if (std::none_of(std::begin(AddedClasses), std::end(AddedClasses),
+                         [&](const char* c) { return Class == c; }))
+            Refuse(Line, "the launcher has no component " + Name +
+                             ": its own keep their names and classes, and a layout may add "
+                             "labels (TLabel) and panels (TPanel) only");
+    }
+
+    const TComponent& FRoot;
+    const TContents* FStock;
+};
+
+// Reads Text into Window with the resources in force; raises as the reader does.
+TContents Read(TLayoutWindow& Window, const std::string& Text, const TContents* Stock) {
+    TRecorder recorder(Window, Stock);
+    ReadLayout(&Window, Text, &recorder);
+    return std::move(recorder.Contents);
+}
+
+// The stock launcher's layout, which the kit carries: the components and the
+// handlers the launcher's code works with.
+const TContents& Stock() {
+    static const TContents stock = [] {
+        const TResourceInstanceScope kit(nullptr);
+        TWindowOwner window(new TLayoutWindow);
+        return Read(*window, LoadTextResource("TFRMAUTORUN"), nullptr);
+    }();
+    return stock;
+}
+
+int CALLBACK FontFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM Found) {
+    *reinterpret_cast<bool*>(Found) = true;
+    return 0;
+}
+
+bool FontInstalled(const std::string& Name) {
+    LOGFONTA font{};
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(font.lfFaceName, Name.c_str(), LF_FACESIZE);
+    TUniqueWindowDC screen = ClientDC(nullptr);
+    bool found = false;
+    EnumFontFamiliesExA(screen.get(), &font, FontFound, reinterpret_cast<LPARAM>(&found), 0);
+    return found && Name.size() < LF_FACESIZE;
+}
+
+std::string Owner(const std::string& Name) {
+    return Name.empty() ? "the window" : Name;
+}
+
+class TJudge {
+public:
+    TJudge(const std::string& File, const TContents& Stock) : FFile(File), FStock(Stock) {}
+
+    void Error(int Line, const std::string& Text) { Add(Line, true, Text); }
+    void Add(int Line, bool Error, const std::string& Text) {
+        FJudgement.Findings.push_back({FFile, Line, Error, Text});
+    }
+
+    // The launcher's components the layout lacks; true when there is one.
+    bool Missing(const TContents& Read) {
+        bool missing = false;
+        for (const auto& o : FStock.Objects)
+            if (!Read.Object(o.Name)) {
+                Error(1, "the window's " + o.Class + " " + o.Name +
+                             " is missing: the launcher's code works with it by that name");
+                missing = true;
+            }
+        return missing;
+    }
+
+    void Events(const TContents& Read) {
+        for (const auto& e : FStock.Events) {
+            const auto* read = Read.Event(e.Owner, e.Event);
+            const auto* owner = Read.Object(e.Owner);
+            if (!read)
+                Error(owner ? owner->Line : 1, Owner(e.Owner) + " has no " + e.Event +
+                                                   ": the launcher's code needs " + e.Event +
+                                                   " = " + e.Handler);
+            else if (!SameText(read->Handler, e.Handler))
+                Error(read->Line, e.Event + " = " + read->Handler + " of " + Owner(e.Owner) +
+                                      ": the launcher's handler for it is " + e.Handler);
+        }
+        for (const auto& e : Read.Events)
+            if (!FStock.Event(e.Owner, e.Event))
+                Error(e.Line, e.Event + " = " + e.Handler + " of " + Owner(e.Owner) +
+                                  ": the launcher binds no handler there; leave the line out");
+    }
+
+    void InSight(const TContents& Read, const TForm& Window) {
+        for (const auto& o : Read.Objects) {
+            const auto* control = dynamic_cast<const TControl*>(o.Component);
+            if (!control || control->Width() <= 0 || control->Height() <= 0)
+                continue;
+            const RECT seen = VisibleBounds(*control);
+            if (ShownInWindow(*control) && IsRectEmpty(&seen))
+                Error(o.Line,
+                      o.Name + " lies wholly outside the window (at " +
+                          std::to_string(control->Left()) + ", " + std::to_string(control->Top()) +
+                          " in its parent, " + std::to_string(control->Width()) + " x " +
+                          std::to_string(control->Height()) + " pixels; the window is " +
+                          std::to_string(Window.ClientWidth()) + " x " +
+                          std::to_string(Window.ClientHeight()) + "): no one sees or clicks it");
+        }
+    }
+
+    void Fonts(const TContents& Read) {
+        for (const auto& [name, line] : Read.Fonts)
+            if (!FontInstalled(name))
+                Add(line, false,
+                    "the font '" + name +
+                        "' is not on this system: Windows draws the text in another font "
+                        "wherever it is missing; choose one every Windows has (Tahoma, Arial, "
+                        "Verdana, Segoe UI)");
+    }
+
+    TLayoutJudgement FJudgement;
+
+private:
+    std::string FFile;
+    const TContents& FStock;
+};
+
+// The reader's own text of a refusal, without the line it names apart.
+std::string ReasonOf(const ELayoutError& E) {
+    const std::string prefix = "Layout error in line " + std::to_string(E.Line()) + ": ";
+    const std::string& message = E.Message();
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
+} // namespace
+
+bool TLayoutJudgement::Refused() const {
+    return std::any_of(Findings.begin(), Findings.end(), [](const TFinding& f) { return f.Error; });
+}
+
+TLayoutJudgement JudgeLayout(const std::string& File, const std::string& Text) {
+    const TContents& stock = Stock();
+    TJudge judge(File, stock);
+    TWindowOwner window(new TLayoutWindow);
+    TRecorder recorder(*window, &stock);
+    try {
+        ReadLayout(window.get(), Text, &recorder);
+    } catch (const ELayoutError& e) {
+        judge.Error(e.Line(), ReasonOf(e));
+        return std::move(judge.FJudgement);
+    } catch (const Exception& e) {
+        // Raised once the whole layout is read: a component it lacks is the
+        // likelier cause.
+        if (!judge.Missing(recorder.Contents))
+            judge.Error(0, e.Message());
+        return std::move(judge.FJudgement);
+    }
+    const TContents& read = recorder.Contents;
+    judge.Missing(read);
+    judge.Events(read);
+    judge.InSight(read, *window);
+    judge.Fonts(read);
+    TLayoutJudgement judgement = std::move(judge.FJudgement);
+    std::stable_sort(judgement.Findings.begin(), judgement.Findings.end(),
+                     [](const TFinding& a, const TFinding& b) { return a.Line < b.Line; });
+    judgement.WindowSize = {window->ClientWidth(), window->ClientHeight()};
+    judgement.Captions = read.Captions;
+    return judgement;
+}
