@@ -16,7 +16,7 @@
 #include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 #include "kit/VersionResource.h"
-#include "launcher/Title.h"
+#include "resources/Title.h"
 
 namespace {
 

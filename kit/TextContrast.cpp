@@ -66,6 +66,20 @@ std::vector<TTextContrast> MeasureTextContrast(TMediumWindow& Window) {
                 k.Label->SetAutoSize(k.AutoSize);
         }
     });
+    // A label's letters under a button or a panel are not counted: they are
+    // the overlap's, which the check reports as such.
+    auto covered = [&](const TControl& Label, POINT P) {
+        for (int i = 0; i < form.ComponentCount(); ++i) {
+            auto* w = dynamic_cast<TWinControl*>(form.Components(i));
+            const TControl* up = &Label;
+            while (up && up != w)
+                up = up->Parent();
+            const RECT r = w && !up && ShownInWindow(*w) ? VisibleBounds(*w) : RECT{};
+            if (PtInRect(&r, P))
+                return true;
+        }
+        return false;
+    };
     // Each control's letters alone: the pixels that change with its colour.
     std::vector<std::vector<POINT>> letters;
     for (const TKept& k : kept) {
@@ -79,7 +93,8 @@ std::vector<TTextContrast> MeasureTextContrast(TMediumWindow& Window) {
         letters.emplace_back();
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                if (red.At(x, y) != green.At(x, y))
+                if (red.At(x, y) != green.At(x, y) &&
+                    (k.Control->IsWindowed() || !covered(*k.Control, {x, y})))
                     letters.back().push_back({x, y});
     }
     for (const TKept& k : kept) {

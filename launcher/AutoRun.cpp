@@ -6,7 +6,7 @@
 #include "core/Platform.h"
 #include "launcher/LauncherInstance.h"
 #include "launcher/MainFM.h"
-#include "launcher/Title.h"
+#include "resources/Title.h"
 
 int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();

@@ -925,7 +925,9 @@ TEST(KitUnicode, NamesAndTextsOfEveryScriptPassThroughWhole) {
     for (const char* file :
          {"AutoRun.exe", "Autorun\\Autorun_en.ini", "Setup\\Setup.exe", "Docs\\Requirements.htm"})
         WriteUtf8File(folder + file, ReadWholeFile(WindowsPath(DEMO_MEDIUM) + "\\" + file));
-    WriteUtf8File(folder + "obraz żółty.bmp", Bitmap(420, 318));
+    // A grey that both the white and the black texts read on.
+    WriteUtf8File(folder + "obraz żółty.bmp",
+                  Bitmap(420, 318, 24, BI_RGB, [](int, int) { return 0x767676; }));
     const std::pair<const char*, std::string> texts[] = {{"ProductName", "テッサルーム 3"},
                                                          {"CompanyName", "Yazılım A.Ş."},
                                                          {"LegalCopyright", "© Żółć, Ёжик"}};
@@ -938,7 +940,16 @@ TEST(KitUnicode, NamesAndTextsOfEveryScriptPassThroughWhole) {
     ASSERT_EQ(run.Status, 0u) << run.Err;
     EXPECT_EQ(run.Out, folder + "AutoRun.exe branded into " + out + ": picture " + folder +
                            "obraz żółty.bmp, product '" + texts[0].second + "', company '" +
-                           texts[1].second + "', copyright '" + texts[2].second + "'.\n");
+                           texts[1].second + "', copyright '" + texts[2].second + "', title '" +
+                           texts[0].second + "', description '" + texts[0].second +
+                           " installation launcher'.\n");
+    EXPECT_EQ(run.Err, "");
+    {
+        TUniqueModule module(LoadLibraryExW(Wide(out).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        wchar_t title[32] = {};
+        LoadStringW(module.get(), 1, title, 32);
+        EXPECT_EQ(std::wstring(title), Wide(texts[0].second)) << "the title, in the string table";
+    }
     TVESKVersionInfo info(nullptr, false);
     info.SetFileName(Wide(out));
     for (const auto& [name, value] : texts)

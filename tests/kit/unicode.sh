@@ -39,12 +39,13 @@ for locale in C en_US.UTF-8 ru_RU.UTF-8; do
   mkdir -p "$dir"
   cp -r "$medium/." "$dir/"
   rm "$dir/autorun.inf"
-  convert -size 420x318 xc:#336699 "$dir/obraz żółty.png"
+  # A grey that both the white and the black texts read on.
+  convert -size 420x318 xc:#767676 "$dir/obraz żółty.png"
 
   run "$locale" brand "$dir/AutoRun.exe" --out "$dir/wynik ż.exe" --picture "$dir/obraz żółty.png" \
     --product "$product" --company "$company" --copyright "$copyright"
   [ $status = 0 ] || fail "$locale: brand fails: $(cat "$work/err")"
-  expect_out "$dir/AutoRun.exe branded into $dir/wynik ż.exe: picture $dir/obraz żółty.png, product '$product', company '$company', copyright '$copyright'."
+  expect_out "$dir/AutoRun.exe branded into $dir/wynik ż.exe: picture $dir/obraz żółty.png, product '$product', company '$company', copyright '$copyright', title '$product', description '$product installation launcher'."
   hex=$(od -An -tx1 -v "$dir/wynik ż.exe" | tr -d ' \n')
   for text in "$product" "$company" "$copyright"; do
     [[ $hex == *"$(utf16 "$text")"* ]] || fail "$locale: '$text' is not in the version information"
