@@ -435,6 +435,9 @@ TApplication::TApplication()
     : TComponent(nullptr), FErrorBox([this](std::exception_ptr e) { ShowException(e); }) {
     Application = this;
     DisableInputMethods();
+    char title[256];
+    FTitle.assign(title,
+                  LoadStringA(GetModuleHandleA(nullptr), TitleStringId, title, sizeof title));
 }
 
 TApplication::~TApplication() {

@@ -135,11 +135,16 @@ private:
     std::vector<TField> FFields;
 };
 
+// The program's string resource of this number is the application's title
+// until the program sets one: a built program's resources can change it.
+constexpr UINT TitleStringId = 1;
+
 class TApplication : public TComponent {
 public:
     TApplication();
     ~TApplication() override;
 
+    // What the task bar and the error boxes show.
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value);
     // The application's own window, made on first use: it owns the forms and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Platform.h"
+#include "framework/Forms.h"
 #include "framework/ImageCodec.h"
 #include "kit/LayoutCheck.h"
 #include "kit/Medium.h"
@@ -16,7 +17,6 @@
 #include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 #include "kit/VersionResource.h"
-#include "resources/Title.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ const char* const VersionNames[] = {"CompanyName",  "FileDescription", "FileVers
 const char* const LayoutResource = "TFRMAUTORUN";
 const LPCSTR ManifestResource = MAKEINTRESOURCEA(1);
 // The title: one string of a block of sixteen, stored under the block's number.
-const LPCSTR TitleBlock = MAKEINTRESOURCEA(AUTORUN_TITLE_STRING / 16 + 1);
+const LPCSTR TitleBlock = MAKEINTRESOURCEA(TitleStringId / 16 + 1);
 // A task bar shows far fewer.
 constexpr size_t TitleLimit = 100;
 
@@ -143,7 +143,7 @@ public:
     // The application's title, as the launcher reads it.
     std::wstring Title() const {
         wchar_t title[TitleLimit * 2 + 1] = {};
-        LoadStringW(FModule.get(), AUTORUN_TITLE_STRING, title, static_cast<int>(std::size(title)));
+        LoadStringW(FModule.get(), TitleStringId, title, static_cast<int>(std::size(title)));
         return title;
     }
 
@@ -443,7 +443,7 @@ std::vector<BYTE> TitleStrings(const TLauncherFile& Launcher, const std::string&
             reinterpret_cast<const wchar_t*>(old.data() + std::min(at + 2, old.size())),
             std::min<size_t>(length, (old.size() - std::min(at + 2, old.size())) / 2));
         at += 2 + 2 * text.size();
-        if (i == AUTORUN_TITLE_STRING % 16)
+        if (i == TitleStringId % 16)
             text = Wide(Title);
         const WORD size = static_cast<WORD>(text.size());
         PutBytes(block, &size, 2);

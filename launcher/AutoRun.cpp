@@ -1,4 +1,4 @@
-// The program entry: the application, titled as its string resource says
+// The program entry: the application, titled by its string resource
 // ("Corvane" in the stock launcher), runs its one window.
 
 #include <windows.h>
@@ -6,9 +6,8 @@
 #include "core/Platform.h"
 #include "launcher/LauncherInstance.h"
 #include "launcher/MainFM.h"
-#include "resources/Title.h"
 
-int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
     // A second start of this launcher hands over to the first and ends.
     TLauncherInstance instance(ExecutablePath());
@@ -18,9 +17,6 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR, int) {
     }
     RegisterLayoutClasses();
     TApplication application;
-    char title[256] = {};
-    LoadStringA(Instance, AUTORUN_TITLE_STRING, title, sizeof title);
-    application.SetTitle(title);
     try {
         application.CreateForm(frmAutoRun);
     } catch (...) {
