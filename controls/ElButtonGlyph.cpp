@@ -1,4 +1,5 @@
 #include "controls/ElButtonGlyph.h"
+#include "core/ScopeExit.h"
 
 #include <algorithm>
 #include <string>

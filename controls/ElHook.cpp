@@ -1,4 +1,5 @@
 #include "controls/ElHook.h"
+#include "core/ScopeExit.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,5 @@
 #include "controls/ElPopBtn.h"
+#include "core/ScopeExit.h"
 
 #include <atomic>
 #include <utility>

@@ -7,6 +7,7 @@
 
 #include "controls/ElButtonDraw.h"
 #include "controls/ElPopBtn.h"
+#include "core/DoubleBuffer.h"
 
 namespace {
 

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 
+#include "core/CodePage.h"
+#include "core/ExecutablePath.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
+#include "core/SystemLibrary.h"
 #include "framework/IniFiles.h"
 #include "framework/Layout.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/Platform.h"
+#include "core/SysErrorMessage.h"
 
 void RaiseLastError(std::initializer_list<std::string_view> What) {
     RaiseError(GetLastError(), What);

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <utility>
 
 // What an owner holds when it holds nothing: null for most handle kinds, the
@@ -74,6 +73,9 @@ inline void UnmapViewQuietly(void* p) {
 inline void DestroyWindowHandle(HWND h) {
     DestroyWindow(h);
 }
+inline void FreeModuleQuietly(HMODULE h) {
+    FreeLibrary(h);
+}
 
 using TUniqueHandle = TUniqueAny<HANDLE, CloseHandleQuietly>;
 using TUniqueFile = TUniqueAny<HANDLE, CloseHandleQuietly, TInvalidIsNone>;
@@ -88,6 +90,7 @@ using TUniqueRegKey = TUniqueAny<HKEY, CloseRegistryKey>;
 // A view of a file mapping (MapViewOfFile).
 using TUniqueView = TUniqueAny<void*, UnmapViewQuietly>;
 using TUniqueWindow = TUniqueAny<HWND, DestroyWindowHandle>;
+using TUniqueModule = TUniqueAny<HMODULE, FreeModuleQuietly>;
 
 // Owns one reference to a COM object.
 template <class T> class TComRef {
@@ -203,50 +206,4 @@ public:
 private:
     HDC FDC;
     int FSaved;
-};
-
-// Runs an action at the end of the scope, on every way out:
-// TScopeExit restore([&] { Field = Previous; });
-template <class F> class TScopeExit {
-public:
-    explicit TScopeExit(F Action) : FAction(std::move(Action)) {}
-    ~TScopeExit() { FAction(); }
-    TScopeExit(const TScopeExit&) = delete;
-    TScopeExit& operator=(const TScopeExit&) = delete;
-
-private:
-    F FAction;
-};
-
-// An off-screen picture of Area of Target: drawing goes to DC() in Target's
-// coordinates, and the whole picture is copied to Target in one transfer when
-// the scope ends. When the picture cannot be made, DC() is Target itself and
-// the drawing goes straight there.
-//
-// The picture is drawn on one memory DC and bitmap in the screen's format,
-// kept between paints of the thread that made them and grown to the largest
-// area asked for: making and freeing them would cost more than the paint of a
-// button. Each buffer gets the DC in the state it was made in; a buffer asked
-// for while another is in use gets a DC and bitmap of its own.
-class TDoubleBuffer {
-public:
-    TDoubleBuffer(HDC Target, const RECT& Area);
-    ~TDoubleBuffer();
-    TDoubleBuffer(const TDoubleBuffer&) = delete;
-    TDoubleBuffer& operator=(const TDoubleBuffer&) = delete;
-
-    HDC DC() const { return FDC ? FDC : FTarget; }
-    // The picture is composed off screen.
-    bool Buffered() const { return FDC != nullptr; }
-
-private:
-    HDC FTarget;
-    RECT FArea;
-    HDC FDC = nullptr;
-    int FSavedState = 0;
-    bool FShared = false;
-    // A buffer of its own, when the kept one is in use.
-    TUniqueMemoryDC FOwnDC;
-    TUniqueBitmap FOwnBitmap;
-    std::optional<TSelectScope> FOwnSelection;
 };

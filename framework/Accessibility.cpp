@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
+#include "core/SystemLibrary.h"
 #include "framework/Controls.h"
 
 static_assert(arLink == ROLE_SYSTEM_LINK && arStaticText == ROLE_SYSTEM_STATICTEXT &&

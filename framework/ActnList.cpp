@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Handles.h"
+#include "core/ScopeExit.h"
 #include "framework/Controls.h"
 #include "framework/Layout.h"
 

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "core/Component.h"
-#include "core/Platform.h"
+#include "core/SysErrorMessage.h"
 
 namespace {
 bool SameIgnoringCase(const std::string& A, const std::string& B) {
@@ -36,7 +38,7 @@ TThread::TThread() {
 
 TThread::~TThread() {
     if (FStarted)
-        WaitFor();
+        Join();
     else
         TerminateThread(FHandle.get(), 0); // never ran any code of ours
 }
@@ -50,6 +52,14 @@ void TThread::Start() {
 
 void TThread::WaitFor() {
     WaitForSingleObject(FHandle.get(), INFINITE);
+    if (FFailure)
+        std::rethrow_exception(std::exchange(FFailure, nullptr));
+}
+
+void TThread::Join() noexcept {
+    WaitForSingleObject(FHandle.get(), INFINITE);
+    if (FFailure)
+        HandleException(std::exchange(FFailure, nullptr));
 }
 
 bool TThread::Finished() const {
@@ -57,10 +67,11 @@ bool TThread::Finished() const {
 }
 
 DWORD WINAPI TThread::ThreadProc(LPVOID Self) {
+    auto* thread = static_cast<TThread*>(Self);
     try {
-        static_cast<TThread*>(Self)->Execute();
+        thread->Execute();
     } catch (...) {
-        HandleException(std::current_exception());
+        thread->FFailure = std::current_exception();
     }
     return 0;
 }

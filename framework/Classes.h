@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ using TWideStringList = TBasicStringList<std::wstring>;
 
 // A thread of its own. The platform thread is made suspended; a derived class
 // calls Start at the end of its constructor, once its object is complete, and
-// calls WaitFor in its destructor, before its part of the object is gone (the
+// calls Join in its destructor, before its part of the object is gone (the
 // base destructor would be too late: the body may still be running).
 class TThread {
 public:
@@ -50,17 +51,23 @@ public:
     virtual ~TThread();
 
     void Start();
-    // Waits until the thread's body has returned.
+    // Waits until the thread's body has returned, and raises on the waiting
+    // thread the failure that escaped the body, once.
     void WaitFor();
     bool Finished() const;
 
 protected:
-    // The thread's body; a failure that escapes it goes to the application.
+    // The thread's body; a failure that escapes it is kept for WaitFor.
     virtual void Execute() = 0;
+    // Waits as WaitFor does, for destructors: a failure that nobody waited
+    // for goes to the application's error handling, on the calling thread.
+    void Join() noexcept;
 
 private:
     static DWORD WINAPI ThreadProc(LPVOID Self);
 
     TUniqueHandle FHandle;
     bool FStarted = false;
+    // Written by the thread before it ends, read once it has.
+    std::exception_ptr FFailure;
 };

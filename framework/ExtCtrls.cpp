@@ -1,6 +1,7 @@
 #include "framework/ExtCtrls.h"
 
-#include "core/Platform.h"
+#include "core/CodePage.h"
+#include "core/ExecutablePath.h"
 #include "framework/Layout.h"
 
 namespace {

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
+#include "core/WindowClass.h"
 #include "framework/Layout.h"
 
-TApplication* Application = nullptr;
+TApplication* Application() {
+    const auto* current = TApplicationScope::Current();
+    return current ? *current : nullptr;
+}
+
+namespace {
+// The application whose main form Form is; nullptr for any other form.
+TApplication* ApplicationOf(const TForm* Form) {
+    TApplication* application = Application();
+    return application && application->MainForm() == Form ? application : nullptr;
+}
+} // namespace
 
 // ------------------------------------------------------------------- TForm
 
@@ -195,8 +207,8 @@ void TForm::ApplyIcons() {
     }
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FSmallIcon.get()));
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FLargeIcon.get()));
-    if (Application && Application->MainForm() == this)
-        Application->SetIcons(FSmallIcon.get(), FLargeIcon.get());
+    if (TApplication* application = ApplicationOf(this))
+        application->SetIcons(FSmallIcon.get(), FLargeIcon.get());
 }
 
 bool TForm::DialogKey(WORD Key, TKeyData KeyData) {
@@ -246,12 +258,12 @@ void TForm::SetVisible(bool Value) {
         SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2,
                   (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(), Height());
     TControl::SetVisible(Value);
-    const bool main = Application && Application->MainForm() == this;
+    TApplication* const main = ApplicationOf(this);
     if (!Value) {
         if (HandleAllocated())
             ShowWindow(Handle(), SW_HIDE);
         if (main)
-            Application->MainFormShown(false, false);
+            main->MainFormShown(false, false);
         return;
     }
     // Made before the form counts as shown, so that making it does not show
@@ -264,7 +276,7 @@ void TForm::SetVisible(bool Value) {
         // form comes when the application is restored.
         if (!minimized)
             ShowWindow(Handle(), SW_SHOW);
-        Application->MainFormShown(true, minimized);
+        main->MainFormShown(true, minimized);
     } else
         ShowWindow(Handle(), minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
     if (minimized)
@@ -280,8 +292,8 @@ void TForm::Close() {
         OnClose(this, action);
     if (action == TCloseAction::caNone)
         return;
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+    if (TApplication* application = ApplicationOf(this))
+        application->Terminate();
     else if (action == TCloseAction::caMinimize)
         SetWindowState(TWindowState::wsMinimized);
     else
@@ -293,7 +305,8 @@ void TForm::CreateParams(TCreateParams& Params) {
     FormStyles(FBorderStyle, Params.Style, Params.ExStyle);
     // Owned by the application's window, whose task-bar button stands for
     // them all.
-    Params.WndParent = Application ? Application->Handle() : nullptr;
+    TApplication* application = Application();
+    Params.WndParent = application ? application->Handle() : nullptr;
 }
 
 void TForm::CreateWnd() {
@@ -432,8 +445,8 @@ void DisableInputMethods() {
 } // namespace
 
 TApplication::TApplication()
-    : TComponent(nullptr), FErrorBox([this](std::exception_ptr e) { ShowException(e); }) {
-    Application = this;
+    : TComponent(nullptr), FErrorBox([this](std::exception_ptr e) { ShowException(e); }),
+      FCurrent(this) {
     DisableInputMethods();
     char title[256];
     FTitle.assign(title,
@@ -444,8 +457,6 @@ TApplication::~TApplication() {
     Destroying();
     DestroyComponents();
     FHandle.reset(); // after the forms it owns
-    if (Application == this)
-        Application = nullptr;
 }
 
 void TApplication::SetTitle(const std::string& Value) {

@@ -139,6 +139,13 @@ private:
 // until the program sets one: a built program's resources can change it.
 constexpr UINT TitleStringId = 1;
 
+class TApplication;
+// The application of the program, a setting of the whole process: each
+// application object is current while it lives, the newest of them first.
+using TApplicationScope = TSettingScope<struct TApplicationTag, TApplication*>;
+// The current application; nullptr while there is none.
+TApplication* Application();
+
 class TApplication : public TComponent {
 public:
     TApplication();
@@ -211,13 +218,11 @@ private:
     bool FTerminated = false;
     // Failures go to the error box while the application lives.
     TExceptionHandlerScope FErrorBox;
+    TApplicationScope FCurrent;
 };
 
 // The form a control sits on, or nullptr.
 TForm* GetParentForm(TControl* Control);
-
-// The one application object of the program, made by the program entry.
-extern TApplication* Application;
 
 // The text of an error box: the failure's text, with a full stop added when
 // its last character sorts after ".".

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Platform.h"
+#include "core/NeverDestroyed.h"
 #include "framework/Layout.h"
 
 COLORREF ColorToRGB(TColor Color) {
@@ -136,7 +136,7 @@ struct TFont::TShared {
 namespace {
 // The font objects in use, each with what it was made from; one goes when
 // the last font using it changes or goes.
-constinit TLasting<std::vector<std::unique_ptr<TFont::TShared>>> SharedFonts;
+constinit TNeverDestroyed<std::vector<std::unique_ptr<TFont::TShared>>> SharedFonts;
 } // namespace
 
 void TFont::Release() const {

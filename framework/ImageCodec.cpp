@@ -6,7 +6,8 @@
 
 #include "core/Exception.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
+#include "core/SystemLibrary.h"
 
 // The imaging component's factory function, which MinGW's headers do not
 // declare; never defined: it only gives its run-time entry a type.

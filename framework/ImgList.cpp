@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
+#include "core/SystemLibrary.h"
 #include "framework/Graphics.h"
 #include "framework/Layout.h"
 

@@ -11,8 +11,8 @@
 #include "core/Component.h"
 #include "core/Handles.h"
 
+#include "core/CodePage.h"
 #include "core/Exception.h"
-#include "core/Platform.h"
 
 namespace {
 bool IsBlank(char C) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/Exception.h"
-#include "core/Platform.h"
+#include "core/FileSystem.h"
 #include "framework/ImageCodec.h"
 #include "framework/Layout.h"
 

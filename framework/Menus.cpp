@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/Platform.h"
+#include "core/NeverDestroyed.h"
+#include "core/ScopeExit.h"
+#include "core/WindowClass.h"
 #include "framework/Layout.h"
 
 namespace {
@@ -15,11 +17,11 @@ int TrackingDepth = 0;
 
 // Menus freed while a menu was shown; destroyed once it has closed, since
 // the platform's menu loop may still hold them.
-constinit TLasting<std::vector<HMENU>> DeferredMenus;
+constinit TNeverDestroyed<std::vector<HMENU>> DeferredMenus;
 
 // Every item at the place its command names (command - 1; nullptr when the
 // command is free): the dispatch finds the item a command names.
-constinit TLasting<std::vector<TMenuItem*>> ItemsByCommand;
+constinit TNeverDestroyed<std::vector<TMenuItem*>> ItemsByCommand;
 
 UINT NewCommand(TMenuItem* Item) {
     std::vector<TMenuItem*>& items = *ItemsByCommand;

@@ -2,7 +2,9 @@
 
 #include <uxtheme.h>
 
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
+#include "core/SystemLibrary.h"
+#include "core/WindowsVersion.h"
 
 namespace Themes {
 

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-#include "core/Platform.h"
+#include "core/DoubleBuffer.h"
+#include "core/WindowClass.h"
 #include "framework/Layout.h"
 
 namespace {

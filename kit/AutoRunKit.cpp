@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "core/Platform.h"
+#include "core/FileSystem.h"
 #include "framework/Forms.h"
 #include "kit/Console.h"
 #include "kit/LauncherBrand.h"
+#include "kit/Medium.h"
 #include "kit/MediumCheck.h"
 #include "kit/MediumWindow.h"
 #include "kit/OutputFile.h"
 #include "kit/PngFile.h"
 #include "kit/TextContrast.h"
 #include "kit/Utf8.h"
+#include "launcher/ConfigSchema.h"
 
 namespace {
 
@@ -100,9 +102,9 @@ int Preview(const std::vector<std::string>& Args) {
         for (const std::string& code : options["--lang"]) {
             const auto* f = medium.LanguageFile(code);
             if (!f)
-                throw Exception("no Autorun_" + code + ".ini on the medium " + Args[2]);
+                throw Exception("no " + ConfigSchema::FileName(code) + " on the medium " + Args[2]);
             if (!f->Read)
-                throw Exception("the launcher never picks Autorun_" + code + ".ini");
+                throw Exception("the launcher never picks " + ConfigSchema::FileName(code));
             files.push_back(f);
         }
     } else {
@@ -110,7 +112,8 @@ int Preview(const std::vector<std::string>& Args) {
             if (f.Read)
                 files.push_back(&f);
         if (files.empty())
-            throw Exception("no configuration files Autorun_<ll>.ini on the medium " + Args[2]);
+            throw Exception("no configuration files " + ConfigSchema::FileName("<ll>") +
+                            " on the medium " + Args[2]);
     }
     // Before the folder is made: a launcher that cannot be read leaves none.
     const std::string launcher = medium.LauncherFile();
@@ -122,7 +125,7 @@ int Preview(const std::vector<std::string>& Args) {
     std::string out = options.count("--out") ? Single(options, "--out") : ".";
     if (!CreateDirectoryW(Wide(out).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         RaiseLastError({"cannot make the folder ", out});
-    if (!FolderExists(out))
+    if (!FolderExists(LongPath(out)))
         throw Exception(out + " is not a folder");
     const char separator = out.find('/') != std::string::npos ? '/' : '\\';
     auto write = [&](const std::string& Name, const TPixels& Picture) {
@@ -229,7 +232,7 @@ int wmain(int argc, wchar_t** argv) {
         WriteLine(TStream::Out, Usage);
         return ExitClean;
     }
-    RegisterLayoutClasses();
+    TfrmAutoRun::RegisterLayoutClasses();
     TApplication application;
     application.SetTitle("AutoRunKit");
     // Nothing may wait for a click on an error box: failures go to the output.

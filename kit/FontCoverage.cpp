@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "controls/ElPopBtn.h"
+#include "core/CodePage.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "kit/Utf8.h"

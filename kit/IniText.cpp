@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "core/CodePage.h"
 #include "core/Component.h"
-#include "core/Platform.h"
 
 namespace {
 

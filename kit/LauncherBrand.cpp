@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/Platform.h"
+#include "core/FileSystem.h"
 #include "framework/Forms.h"
 #include "framework/ImageCodec.h"
 #include "kit/LayoutCheck.h"
@@ -17,6 +17,7 @@
 #include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 #include "kit/VersionResource.h"
+#include "launcher/ConfigSchema.h"
 
 namespace {
 
@@ -551,8 +552,9 @@ TLayoutJudgement JudgedLayout(const TBrandOptions& Options, const std::string& L
 void WarnOfContrast(const std::string& Copy, const TBrandOptions& Options,
                     const TLayoutJudgement& Layout, std::vector<std::string>& Warnings) {
     const std::string folder = Options.Launcher.substr(0, Options.Launcher.find_last_of("\\/") + 1);
-    const std::string english = (folder.empty() ? ".\\" : folder) + "Autorun\\Autorun_en.ini";
-    const bool texts = FileExists(english);
+    const std::string english =
+        (folder.empty() ? ".\\" : folder) + ConfigSchema::FilePath(ConfigSchema::FallbackLanguage);
+    const bool texts = FileExists(LongPath(english));
     const TLauncherResources resources(Copy);
     TMediumWindow window(resources, english); // without the file, the layout's texts
     if (!texts)

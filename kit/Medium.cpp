@@ -4,22 +4,16 @@
 
 #include <algorithm>
 
+#include "core/CodePage.h"
 #include "core/Component.h"
 #include "core/Exception.h"
+#include "core/FileSystem.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
 #include "framework/IniFiles.h"
 #include "kit/Utf8.h"
 #include "launcher/ConfigSchema.h"
 
 namespace {
-
-std::string Lower(std::string S) {
-    for (char& c : S)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return S;
-}
 
 bool IsLetters(const std::string& S) {
     return std::all_of(S.begin(), S.end(),
@@ -59,23 +53,6 @@ int LanguageRank(const std::string& Code) {
     auto* it =
         std::find_if(std::begin(StockLanguages), end, [&](const char* l) { return Code == l; });
     return it == end ? 99 : static_cast<int>(it - std::begin(StockLanguages));
-}
-
-// A file's attributes. A path past the platform's limit, which a target at
-// that limit makes below a medium that is not a drive's root folder, is asked
-// for in its long form.
-DWORD Attributes(const std::string& Path) {
-    const std::wstring wide = Wide(Path);
-    if (wide.size() < MAX_PATH)
-        return GetFileAttributesW(wide.c_str());
-    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-    full.resize(
-        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-    if (full.empty())
-        return INVALID_FILE_ATTRIBUTES;
-    const std::wstring prefixed =
-        full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC" + full.substr(1) : L"\\\\?\\" + full;
-    return GetFileAttributesW(prefixed.c_str());
 }
 
 std::wstring LocaleText(const std::wstring& Locale, LCTYPE Item) {
@@ -142,14 +119,23 @@ std::string LanguageName(const std::string& Code) {
     return Utf8(LocaleText(Wide(Code), LOCALE_SENGLISHLANGUAGENAME));
 }
 
-bool FileExists(const std::string& Path) {
-    DWORD a = Attributes(Path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+std::string Lower(std::string S) {
+    for (char& c : S)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    return S;
 }
 
-bool FolderExists(const std::string& Path) {
-    DWORD a = Attributes(Path);
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+std::wstring LongPath(const std::string& Path) {
+    std::wstring wide = Wide(Path);
+    if (wide.size() < MAX_PATH)
+        return wide;
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    full.resize(
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    if (full.empty())
+        return wide;
+    return full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC" + full.substr(1) : L"\\\\?\\" + full;
 }
 
 TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
@@ -159,22 +145,22 @@ TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
     while (FFolder.size() > 1 && (FFolder.back() == '/' || FFolder.back() == '\\') &&
            FFolder[FFolder.size() - 2] != ':')
         FFolder.pop_back();
-    if (!FolderExists(Path("")))
+    if (!FolderExists(LongPath(Path(""))))
         RaiseLastError({"cannot read the folder ", FFolder});
 
     WIN32_FIND_DATAW fd;
-    TUniqueFind find(FindFirstFileW(Wide(Path("Autorun\\Autorun_*.ini")).c_str(), &fd));
+    TUniqueFind find(FindFirstFileW(Wide(Path(ConfigSchema::FilePath("*"))).c_str(), &fd));
     if (find) {
         do {
-            std::string name = Utf8(fd.cFileName);
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < 12 ||
-                Lower(name.substr(name.size() - 4)) != ".ini")
+            const std::string relative = ConfigSchema::Folder + ("\\" + Utf8(fd.cFileName));
+            const auto language = ConfigSchema::FileLanguage(relative);
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !language)
                 continue;
-            const std::string written = name.substr(8, name.size() - 12);
+            const std::string written(*language);
             const std::string code = PlatformCode(written);
             const bool read = !code.empty() && IsKnownLocale(code);
-            FLanguageFiles.push_back({read ? code : written, "Autorun\\" + name, read,
-                                      read ? LanguageCodePage(code) : 0});
+            FLanguageFiles.push_back(
+                {read ? code : written, relative, read, read ? LanguageCodePage(code) : 0});
         } while (FindNextFileW(find.get(), &fd));
     }
     std::sort(FLanguageFiles.begin(), FLanguageFiles.end(), [](auto& a, auto& b) {
@@ -208,14 +194,14 @@ const TMediumFolder::TLanguageFile* TMediumFolder::LanguageFile(const std::strin
 }
 
 std::string TMediumFolder::LauncherPath(const TLanguageFile& File) const {
-    return Path("Autorun\\Autorun_" + File.Code + ".ini");
+    return Path(ConfigSchema::FilePath(File.Code));
 }
 
 std::string TMediumFolder::LauncherFile() const {
     // Windows reads autorun.inf in the system's code page.
     const std::string open = Utf8FromCodePage(
         TIniFile(Wide(Path("autorun.inf"))).ReadText("autorun", "open", ""), CP_ACP);
-    if (!open.empty() && FileExists(Path(open)))
+    if (!open.empty() && FileExists(LongPath(Path(open))))
         return Display(open);
-    return FileExists(Path("AutoRun.exe")) ? Display("AutoRun.exe") : std::string();
+    return FileExists(LongPath(Path("AutoRun.exe"))) ? Display("AutoRun.exe") : std::string();
 }

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Platform.h"
-
 class TMediumFolder {
 public:
     // Folder as the user gave it; raises when it is not a folder.
@@ -65,6 +63,9 @@ std::string SuggestedLanguageCode(const std::string& Code);
 // The language's name in English, from the system's locale data ("Russian").
 std::string LanguageName(const std::string& Code);
 
-// Path, in UTF-8, names an existing file (not a folder), or an existing folder.
-bool FileExists(const std::string& Path);
-bool FolderExists(const std::string& Path);
+// Path, in UTF-8, in wide characters for asking the file system about it: a path past
+// the platform's limit, which the kit's own paths below a medium can be, in
+// its long form, which the platform takes beyond the limit.
+std::wstring LongPath(const std::string& Path);
+// S with the letters A to Z made small, as names compare.
+std::string Lower(std::string S);

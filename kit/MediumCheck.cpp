@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/FileSystem.h"
 #include "framework/Classes.h"
 #include "framework/IniFiles.h"
 #include "kit/EncodingGuess.h"
@@ -18,7 +19,6 @@
 #include "kit/TextContrast.h"
 #include "kit/Utf8.h"
 #include "launcher/ConfigSchema.h"
-#include "support/VESKStringManips.h"
 
 namespace Schema = ConfigSchema;
 
@@ -27,20 +27,11 @@ namespace {
 using TKind = Schema::TKind;
 using TKeys = std::vector<const Schema::TKey*>;
 const char* const PackageSection = Schema::PackageSection;
-// The button whose click should close the window.
-const char* const ExitButton = "btnExit";
 
 // The characters of a name a disc keeps for Windows (Joliet's longest).
 constexpr size_t JolietNameLimit = 103;
 constexpr size_t DriveRootLength = 3; // "E:\", the shortest folder a launcher runs from
 constexpr size_t PathLimit = MAX_PATH - 1;
-
-std::string Lower(std::string S) {
-    for (char& c : S)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return S;
-}
 
 bool StartsWithText(const std::string& S, const char* Prefix) {
     return SameText(S.substr(0, strlen(Prefix)), Prefix);
@@ -206,8 +197,8 @@ std::vector<TFinding> TChecker::Run() {
     const std::string folder = FMedium.Display("Autorun");
     if (FMedium.LanguageFiles().empty()) {
         Add(folder, 0, true,
-            "no configuration files Autorun_<ll>.ini: the launcher shows its layout's texts and "
-            "its buttons do nothing");
+            "no configuration files " + Schema::FileName("<ll>") +
+                ": the launcher shows its layout's texts and its buttons do nothing");
         return FFindings;
     }
     try {
@@ -230,7 +221,7 @@ std::vector<TFinding> TChecker::Run() {
     if (const auto* en = FMedium.LanguageFile(Schema::FallbackLanguage))
         FEnglish = std::make_unique<TIniFile>(Wide(FMedium.Path(en->Relative)), en->CodePage);
     else
-        Add(FMedium.Display("Autorun\\Autorun_en.ini"), 0, true,
+        Add(FMedium.Display(Schema::FilePath(Schema::FallbackLanguage)), 0, true,
             "missing: the launcher falls back to it for every language without a file of its "
             "own, and without it shows its layout's texts and buttons that do nothing");
     for (const TMediumFolder::TLanguageFile& language : FMedium.LanguageFiles())
@@ -281,17 +272,18 @@ void TChecker::CheckLanguageFile(const TMediumFolder::TLanguageFile& Language) {
     if (!Language.Read) {
         const std::string suggested = SuggestedLanguageCode(Language.Code);
         Add(display, 0, false,
-            "the launcher never picks this file: it looks for Autorun_<language>.ini and "
-            "Autorun_<language>-<REGION>.ini, named by the system's codes (ru, pt-BR)" +
+            "the launcher never picks this file: it looks for " + Schema::FileName("<language>") +
+                " and " + Schema::FileName("<language>-<REGION>") +
+                ", named by the system's codes (ru, pt-BR)" +
                 (suggested.empty() ? "; " + Language.Code + " is no language the system knows"
-                                   : "; did you mean Autorun_" + suggested + ".ini?"));
+                                   : "; did you mean " + Schema::FileName(suggested) + "?"));
         return;
     }
     if (const std::string meant = MistakenLanguageCode(Language.Code); !meant.empty())
         Add(display, 0, false,
             "the launcher picks this file for " + LanguageName(Language.Code) + " (" +
-                Language.Code + "); if it is meant for " + LanguageName(meant) +
-                ", name it Autorun_" + meant + ".ini");
+                Language.Code + "); if it is meant for " + LanguageName(meant) + ", name it " +
+                Schema::FileName(meant));
     TFile f{Language, display, bytes, TIniText(bytes), TIniFile(Wide(path), Language.CodePage)};
     if (!CheckEncoding(f))
         return;
@@ -540,11 +532,8 @@ void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std
     // meets the wide path: so is it looked for here.
     const std::string target = Shown(F, Value);
     const std::string what = Key + "=" + target;
-    const char* const schemes[] = {"http://", "https://"};
-    for (const char* scheme : schemes) {
-        if (TStringManips::StartsWith(Value, scheme))
-            return;
-    }
+    if (Schema::IsWebAddress(Value))
+        return;
     auto notWeb = [&](const std::string& Advice) {
         size_t cut = std::min<size_t>(60, what.size());
         while (cut < what.size() && (what[cut] & 0xC0) == 0x80) // inside a character
@@ -556,7 +545,7 @@ void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std
                 "name on the medium; " +
                 Advice);
     };
-    for (const char* scheme : schemes)
+    for (const char* scheme : Schema::WebSchemes)
         if (StartsWithText(Value, scheme))
             return notWeb(std::string("write ") + scheme + " in small letters");
     if (StartsWithText(Value, "www."))
@@ -580,12 +569,12 @@ void TChecker::CheckTarget(const TFile& F, const std::string& Section, const std
                 std::to_string(PathLimit) + " even from a drive's root folder");
         return;
     }
-    if (FileExists(FMedium.Path(target)) || FolderExists(FMedium.Path(target)))
+    if (FileExists(LongPath(FMedium.Path(target))) || FolderExists(LongPath(FMedium.Path(target))))
         return;
     for (size_t blank = target.find(' '); blank != std::string::npos;
          blank = target.find(' ', blank + 1))
-        if (FileExists(FMedium.Path(target.substr(0, blank))) || target.find(" /") == blank ||
-            target.find(" -") == blank) {
+        if (FileExists(LongPath(FMedium.Path(target.substr(0, blank)))) ||
+            target.find(" /") == blank || target.find(" -") == blank) {
             Add(F, line, true,
                 what + " has arguments: the launcher passes none and looks for a file named '" +
                     target + "'; start a file that needs no arguments");
@@ -620,7 +609,7 @@ void TChecker::CheckPackages(const TFile& F) {
 
 void TChecker::CheckButtonSections(const TFile& F) {
     for (const std::string& b : FButtons) {
-        const bool exit = SameText(b, ExitButton);
+        const bool exit = SameText(b, Schema::ExitButton);
         if (F.Ini.ReadSection(b).empty()) {
             Add(F, 0, true,
                 "no [" + b + "] section: the button reads '" + b + "' and " +
@@ -675,6 +664,7 @@ void TChecker::CheckAgainstEnglish(const TFile& F) {
     if (!FEnglish || F.Language.Code == Schema::FallbackLanguage)
         return;
     const int englishPackages = static_cast<int>(WebPackages(*FEnglish).size());
+    const std::string english = Schema::FileName(Schema::FallbackLanguage);
     for (const std::string& section : FEnglish->ReadSections()) {
         const TKeys known = KnownKeys(section);
         const bool package = SameText(section, PackageSection);
@@ -690,7 +680,7 @@ void TChecker::CheckAgainstEnglish(const TFile& F) {
             // A missing caption, and Exit's CLOSE, have findings of their own.
             if (!knownKey || ReadValue(F.Ini, section, key) ||
                 (IsButton(section) && SameText(key, Schema::Caption.Name)) ||
-                (SameText(section, ExitButton) && SameText(key, Schema::Close.Name)))
+                (SameText(section, Schema::ExitButton) && SameText(key, Schema::Close.Name)))
                 continue;
             const std::string effect = MissingEffect(section, key);
             if (F.Ini.ReadSection(section).empty()) {
@@ -699,14 +689,14 @@ void TChecker::CheckAgainstEnglish(const TFile& F) {
                 continue;
             }
             Add(F, F.Text.LineOf(section), false,
-                "no " + key + " in [" + section + "], which Autorun_en.ini has: " + effect);
+                "no " + key + " in [" + section + "], which " + english + " has: " + effect);
         }
         if (effects.empty())
             continue;
         std::string all;
         for (const std::string& e : effects)
             all += (all.empty() ? "" : "; ") + e;
-        Add(F, 0, false, "no [" + section + "] section, which Autorun_en.ini has: " + all);
+        Add(F, 0, false, "no [" + section + "] section, which " + english + " has: " + all);
     }
 }
 
@@ -773,7 +763,7 @@ void TChecker::CheckCaseTwin(const TMediumFolder::TLanguageFile& Language) {
         if (CompareStringOrdinal(Wide(earlier.Relative).c_str(), -1, name.c_str(), -1, TRUE) ==
             CSTR_EQUAL)
             Add(FMedium.Display(Language.Relative), 0, true,
-                "its name differs from " + earlier.Relative.substr(strlen("Autorun\\")) +
+                "its name differs from " + earlier.Relative.substr(strlen(Schema::Folder) + 1) +
                     " only in letter case, which Windows does not tell apart: copied to a Windows "
                     "folder one replaces the other, and from a disc the launcher reads whichever "
                     "comes first; keep one");
@@ -845,7 +835,7 @@ void TChecker::ReportContrast() {
 void TChecker::CheckAutorunInf() {
     const std::string display = FMedium.Display("autorun.inf");
     const std::string path = FMedium.Path("autorun.inf");
-    if (!FileExists(path)) {
+    if (!FileExists(LongPath(path))) {
         Add(display, 0, false,
             "missing: Windows does not offer to start the launcher when the medium is inserted");
         return;
@@ -874,10 +864,10 @@ void TChecker::CheckAutorunInf() {
         Add(display, text.LineOf("autorun"), true, "no open= line naming the launcher");
     } else {
         std::string program = open;
-        if (!FileExists(FMedium.Path(program)) && program.find(' ') != std::string::npos)
+        if (!FileExists(LongPath(FMedium.Path(program))) && program.find(' ') != std::string::npos)
             program = program.substr(0, program.find(' '));
         const int line = text.LineOf("autorun", key);
-        if (!FileExists(FMedium.Path(program)))
+        if (!FileExists(LongPath(FMedium.Path(program))))
             Add(display, line, true, key + "=" + open + ": no such launcher on the medium");
         else if (ReadWholeFile(Wide(FMedium.Path(program))).compare(0, 2, "MZ") != 0)
             Add(display, line, true, key + "=" + open + " is not a program");
@@ -889,7 +879,7 @@ void TChecker::CheckAutorunInf() {
         return;
     }
     std::string iconFile = icon.substr(0, icon.rfind(','));
-    if (!FileExists(FMedium.Path(iconFile)))
+    if (!FileExists(LongPath(FMedium.Path(iconFile))))
         Add(display, text.LineOf("autorun", "icon"), true,
             "icon=" + icon + ": no such file on the medium");
 }

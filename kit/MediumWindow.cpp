@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "core/Platform.h"
+#include "core/CodePage.h"
+#include "core/ExecutablePath.h"
+#include "core/FileSystem.h"
 #include "framework/Layout.h"
 #include "kit/Medium.h"
 #include "kit/Utf8.h"
@@ -19,7 +21,7 @@ template <class T> T Get(const std::string& Bytes, size_t Offset) {
 } // namespace
 
 HMODULE LoadLauncherFile(const std::string& Path) {
-    if (!FileExists(Path))
+    if (!FileExists(LongPath(Path)))
         throw Exception(Path + ": no such file");
     const std::string bytes = ReadWholeFile(Wide(Path));
     const DWORD pe = Get<DWORD>(bytes, 0x3C);
@@ -57,8 +59,8 @@ TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::str
     try {
         // The null device reads as an empty file; no name would have the window
         // pick a file beside the kit by the system's language.
-        Application->CreateForm(FForm, ConfigFile.empty() ? L"NUL" : Wide(ConfigFile),
-                                Resources.VersionFile());
+        Application()->CreateForm(FForm, ConfigFile.empty() ? L"NUL" : Wide(ConfigFile),
+                                  Resources.VersionFile());
         ThrowFailures();
     } catch (...) {
         Release();

@@ -11,11 +11,6 @@
 #include "core/Handles.h"
 #include "launcher/MainFM.h"
 
-inline void FreeModuleQuietly(HMODULE Module) {
-    FreeLibrary(Module);
-}
-using TUniqueModule = TUniqueAny<HMODULE, FreeModuleQuietly>;
-
 // Path (UTF-8) loaded as data, when it is a launcher: a 32-bit Windows
 // program carrying the launcher's window. Raises saying what it is not.
 HMODULE LoadLauncherFile(const std::string& Path);

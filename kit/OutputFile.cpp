@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "core/Exception.h"
-#include "core/Platform.h"
 #include "kit/Utf8.h"
 
 TOutputFile::TOutputFile(std::string Target) : FTarget(std::move(Target)) {

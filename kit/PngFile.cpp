@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/Exception.h"
-#include "core/Platform.h"
 #include "kit/MediumWindow.h"
 #include "kit/Utf8.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/Handles.h"
+#include "core/ScopeExit.h"
 #include "kit/MediumWindow.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kit/Utf8.h"
 
-#include "core/Platform.h"
+#include "core/CodePage.h"
 
 std::wstring Wide(std::string_view Utf8) {
     return ToWide(Utf8, CP_UTF8);

@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-#include "core/Platform.h"
+#include "core/ExecutablePath.h"
+#include "core/SystemLibrary.h"
 #include "launcher/LauncherInstance.h"
 #include "launcher/MainFM.h"
 
@@ -15,7 +16,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         instance.ActivateFirst();
         return 0;
     }
-    RegisterLayoutClasses();
+    TfrmAutoRun::RegisterLayoutClasses();
     TApplication application;
     try {
         application.CreateForm(frmAutoRun);

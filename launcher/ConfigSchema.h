@@ -1,20 +1,37 @@
 #pragma once
 // What a configuration file Autorun\Autorun_<language>.ini holds for the
-// launcher: its sections, their keys, the kind of value each takes and what
-// the launcher takes when one is missing. The launcher reads by these names
-// and the kit checks a medium against them, so the two cannot drift apart.
-// Values are read through TIniFile, which cuts them at TIniFile::ValueLimit.
+// launcher: its name, its sections, their keys, the kind of value each takes
+// and what the launcher takes when one is missing, and how a target is read.
+// The launcher reads by these rules and the kit checks a medium against them,
+// so the two cannot drift apart. Values are read through TIniFile, which cuts
+// them at TIniFile::ValueLimit.
 //
-// Constant data only: nothing of it runs when the launcher starts.
+// Constant data and plain functions: nothing of it runs before the launcher
+// calls it.
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace ConfigSchema {
+
+// The file of a language ("de", "pt-BR"): Autorun_<Language>.ini in the
+// folder Folder below the launcher's own.
+inline constexpr const char* Folder = "Autorun";
+std::string FileName(std::string_view Language);
+std::string FilePath(std::string_view Language);
+// The language of a file's path File, the reverse of FilePath: the part of
+// the path's last name between Autorun_ and .ini, letter case ignored as the
+// file system ignores it; nothing for a path of another form or without a
+// folder. A view into File.
+std::optional<std::string_view> FileLanguage(std::string_view File);
 
 // What a value is to the launcher; the kind says what a missing one gives.
 enum class TKind {
     Text,    // shown as it stands; missing, Default
     Label,   // a label's text; missing, the label keeps its layout's
     Caption, // a button's caption; missing, the button shows its component name
-    Target,  // a file below the launcher's folder or an http:// address; missing, nothing
+    Target,  // a file below the launcher's folder or a web address; missing, nothing
     Flag,    // a whole number, on when not 0; missing or no number, off
 };
 
@@ -42,6 +59,17 @@ inline constexpr TKey Path{nullptr, "PATH", TKind::Target};
 inline constexpr TKey Admin{nullptr, "ADMIN", TKind::Flag};
 inline constexpr TKey Close{nullptr, "CLOSE", TKind::Flag};
 inline constexpr const TKey* ButtonKeys[] = {&Caption, &Path, &Admin, &Close};
+
+// The buttons, each with a section of its own named after it, in the order
+// the launcher loads their captions; and the one that should close the window.
+inline constexpr const char* Buttons[] = {"btnViewDocumentation", "btnInstall", "btnExit",
+                                          "btnViewSystemRequirements"};
+inline constexpr const char* ExitButton = "btnExit";
+
+// A Target given to the shell as it stands: an address beginning with one of
+// WebSchemes, in these letters. Any other is a file below the launcher's folder.
+inline constexpr const char* WebSchemes[] = {"http://", "https://"};
+bool IsWebAddress(const std::string& Target);
 
 // The web packages: Targets under PackageKey followed by 1, 2, 3 ..., up to
 // the first missing or empty one.

@@ -4,14 +4,16 @@
 
 #include <shellapi.h>
 
-#include <string_view>
-
-#include "core/Platform.h"
+#include "core/CodePage.h"
+#include "core/ExecutablePath.h"
+#include "core/RuntimeTable.h"
+#include "core/SystemLibrary.h"
+#include "core/WindowsVersion.h"
 #include "framework/Dialogs.h"
 #include "framework/Layout.h"
 #include "launcher/ConfigSchema.h"
+#include "launcher/LanguageSelection.h"
 #include "support/VESKNTSecurity.h"
-#include "support/VESKStringManips.h"
 #include "support/VESKVersionInfo.h"
 
 TfrmAutoRun* frmAutoRun = nullptr;
@@ -43,13 +45,9 @@ std::wstring TargetTooLongMessage(const std::wstring& Path) {
     return message;
 }
 
-bool FileExists(const std::wstring& Path) {
-    DWORD attributes = GetFileAttributesW(Path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 } // namespace
 
-void RegisterLayoutClasses() {
+void TfrmAutoRun::RegisterLayoutClasses() {
     // Only what the window's layout names: every class registered is linked
     // into the launcher, and the others (menus, image lists, sound maps,
     // image forms) would add to it for nothing.
@@ -60,56 +58,14 @@ void RegisterLayoutClasses() {
     RegisterComponentClass<TVESKHyperGraphicButton>("TVESKHyperGraphicButton");
 }
 
-std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
-                       const std::string& NewPattern) {
+std::string TfrmAutoRun::ReplaceAll(const std::string& S, const std::string& OldPattern,
+                                    const std::string& NewPattern) {
     std::string result = S;
     if (OldPattern.empty())
         return result;
     for (size_t p; (p = result.find(OldPattern)) != std::string::npos;)
         result.replace(p, OldPattern.size(), NewPattern);
     return result;
-}
-
-std::wstring ExecutableFolder() {
-    std::wstring folder = ExecutablePath();
-    folder.resize(folder.find_last_of(L"\\:") + 1); // nothing when there is no folder
-    if (folder.empty() || folder.back() != L'\\')
-        folder += L"\\";
-    return folder;
-}
-
-TUserLocale UserLocale() {
-    char language[16] = {}, region[16] = {};
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, language, sizeof language);
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO3166CTRYNAME, region, sizeof region);
-    return {language, region};
-}
-
-std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& ExeFolder) {
-    auto file = [&](const std::string& Name) {
-        std::wstring path = ExeFolder;
-        path += ToWide("Autorun\\Autorun_" + Name + ".ini");
-        return path;
-    };
-    const std::string regional = Locale.Language + "-" + Locale.Region;
-    for (const std::string* name : {&regional, &Locale.Language}) {
-        // No language: neither file; no region: no region's file.
-        if (Locale.Language.empty() || name->back() == '-')
-            continue;
-        if (std::wstring path = file(*name); FileExists(path))
-            return path;
-    }
-    return file(Schema::FallbackLanguage);
-}
-
-std::string ConfigFileLanguage(const std::wstring& Path) {
-    constexpr std::wstring_view Stem = L"\\Autorun_", Extension = L".ini";
-    const size_t stem = Path.rfind(Stem);
-    if (stem == std::wstring::npos || !Path.ends_with(Extension))
-        return {};
-    // The stem ends in "_", so it never reaches into the extension.
-    const size_t start = stem + Stem.size();
-    return ToAnsi(Path.substr(start, Path.size() - Extension.size() - start));
 }
 
 TfrmAutoRun::TfrmAutoRun(TComponent* AOwner, std::wstring ConfigFile, std::wstring VersionFile)
@@ -170,31 +126,27 @@ void TfrmAutoRun::ButtonClick(TObject* Sender) {
     const std::string section = static_cast<TComponent*>(Sender)->Name();
     HCURSOR cursor = GetCursor();
     const std::string path = FIniFile->ReadText(section, Schema::Path.Name, "");
-    if (!path.empty()) {
-        const std::wstring target = ResolvePath(path);
-        bool needsAdmin = FIniFile->ReadFlag(section, Schema::Admin.Name, false);
-        LaunchTarget(target, needsAdmin);
-    }
+    if (!path.empty())
+        LaunchTarget(path, FIniFile->ReadFlag(section, Schema::Admin.Name, false));
     ::SetCursor(cursor);
     if (FIniFile->ReadFlag(section, Schema::Close.Name, false))
         Close();
 }
 
-void TfrmAutoRun::LaunchTarget(const std::wstring& Path, bool NeedsAdmin) {
+void TfrmAutoRun::LaunchTarget(const std::string& Path, bool NeedsAdmin) {
+    const std::wstring target = ResolvePath(Path);
     // No shell opens a file path longer than the platform allows, and Wine's
     // crashes inside the launcher on one of about a thousand characters: such
-    // a target is refused here, as the administrator gate refuses a start. A
-    // web address is given on unchanged, so it begins with its scheme, where
-    // a file's path begins with the launcher's folder (a drive or a share).
-    if (Path.compare(0, 4, L"http") != 0 && Path.size() >= MAX_PATH) {
-        ShowMessageDlg(TargetTooLongMessage(Path), TMsgDlgType::mtError);
+    // a target is refused here, as the administrator gate refuses a start.
+    if (!Schema::IsWebAddress(Path) && target.size() >= MAX_PATH) {
+        ShowMessageDlg(TargetTooLongMessage(target), TMsgDlgType::mtError);
         return;
     }
     if (NeedsAdmin && IsWinNT() && !IsAdmin(true)) {
         ShowMessageDlg(ToWide(FNoAdminMessage, FCodePage), TMsgDlgType::mtInformation);
         return;
     }
-    ShellOpen(Path);
+    ShellOpen(target);
 }
 
 void TfrmAutoRun::ShellOpen(const std::wstring& Path) {
@@ -287,14 +239,13 @@ void TfrmAutoRun::LoadTexts(TIniFile& IniFile) {
     std::string product =
         IniFile.ReadText(Schema::Product.Section, Schema::Product.Name, Schema::Product.Default);
     SetCaption(ReplaceAll(product, Schema::LineBreak, "\r\n"));
-    lblCopyright->SetCaption(IniFile.ReadText(Schema::Copyright.Section, Schema::Copyright.Name,
-                                              lblCopyright->Caption()));
-    LoadButtonCaption(btnViewDocumentation, IniFile);
-    LoadButtonCaption(btnInstall, IniFile);
-    LoadButtonCaption(btnExit, IniFile);
-    LoadButtonCaption(btnViewSystemRequirements, IniFile);
-    lblWelcome1->SetCaption(
-        IniFile.ReadText(Schema::Welcome.Section, Schema::Welcome.Name, lblWelcome1->Caption()));
+    for (const char* button : Schema::Buttons)
+        if (auto* control = dynamic_cast<TControl*>(FindComponent(button)))
+            LoadButtonCaption(control, IniFile);
+    // A label missing from its file keeps its layout's text.
+    for (const Schema::TKey* key : Schema::WindowKeys)
+        if (auto* label = key->Label ? dynamic_cast<TControl*>(FindComponent(key->Label)) : nullptr)
+            label->SetCaption(IniFile.ReadText(key->Section, key->Name, label->Caption()));
 }
 
 void TfrmAutoRun::LoadButtonCaption(TControl* Button, TIniFile& IniFile) {
@@ -309,18 +260,11 @@ std::string TfrmAutoRun::GetVersionString() {
     return info->VersionString();
 }
 
-bool TfrmAutoRun::IsWebAddress(const std::string& Path) const {
-    for (const char* scheme : {"http://", "https://"})
-        if (TStringManips::StartsWith(Path, scheme))
-            return true;
-    return false;
-}
-
 std::wstring TfrmAutoRun::ResolvePath(const std::string& Path) const {
     // Converted once, from the code page the file is written in, where it
     // meets the wide path.
     std::wstring target = ToWide(Path, FCodePage);
-    return IsWebAddress(Path) ? target : ExecutableFolder().append(target);
+    return Schema::IsWebAddress(Path) ? target : ExecutableFolder().append(target);
 }
 
 void TfrmAutoRun::SetTextCharset(BYTE Charset) {

@@ -57,6 +57,14 @@ public:
 
     void WndProc(TMessage& Message) override;
 
+    // Registers the classes the window's stored layout names, and only those.
+    static void RegisterLayoutClasses();
+    // S with every occurrence of OldPattern replaced by NewPattern,
+    // case-sensitive. NewPattern must not contain OldPattern: each search
+    // starts from the front.
+    static std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
+                                  const std::string& NewPattern);
+
 protected:
     const char* ClassName() const override { return "TfrmAutoRun"; }
     // Gives the window its title in wide characters, from the file's code page.
@@ -69,9 +77,8 @@ private:
     std::string GetVersionString();
     // What every button does: its configuration section says it.
     void ButtonClick(TObject* Sender);
-    bool IsWebAddress(const std::string& Path) const;
     std::wstring ResolvePath(const std::string& Path) const;
-    void LaunchTarget(const std::wstring& Path, bool NeedsAdmin);
+    void LaunchTarget(const std::string& Path, bool NeedsAdmin);
     void ShellOpen(const std::wstring& Path);
     void TrackProcess(const std::wstring& Path, TUniqueHandle Process);
     // Every font of the window takes the character set.
@@ -95,29 +102,3 @@ private:
 
 // The one window, set before its creation handler runs.
 extern TfrmAutoRun* frmAutoRun;
-
-// Registers the classes the window's stored layout names, and only those.
-void RegisterLayoutClasses();
-
-// S with every occurrence of OldPattern replaced by NewPattern, case-sensitive.
-// NewPattern must not contain OldPattern: each search starts from the front.
-std::string ReplaceAll(const std::string& S, const std::string& OldPattern,
-                       const std::string& NewPattern);
-
-// The folder of the running program, ending in exactly one backslash.
-std::wstring ExecutableFolder();
-
-// The user's language and region as the platform names them ("pt" and "BR");
-// empty when it cannot tell.
-struct TUserLocale {
-    std::string Language;
-    std::string Region;
-};
-TUserLocale UserLocale();
-// The configuration file for the user's locale below ExeFolder: the first
-// that exists of Autorun\Autorun_<ll>-<RR>.ini and Autorun\Autorun_<ll>.ini,
-// else Autorun\Autorun_en.ini, whether it exists or not.
-std::wstring ChooseConfigFile(const TUserLocale& Locale, const std::wstring& ExeFolder);
-// The language a configuration file is written for, from its name
-// Autorun_<language>.ini ("ru", "pt-BR"); empty for a name of another form.
-std::string ConfigFileLanguage(const std::wstring& Path);

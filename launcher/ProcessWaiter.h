@@ -13,7 +13,7 @@ class TProcessWaiter : public TThread {
 public:
     // Starts waiting at once; the process handle is closed with the waiter.
     TProcessWaiter(TUniqueHandle ProcessHandle, HWND WindowHandle);
-    ~TProcessWaiter() override { WaitFor(); }
+    ~TProcessWaiter() override { Join(); }
 
     HANDLE ProcessHandle() const { return FProcessHandle.get(); }
 

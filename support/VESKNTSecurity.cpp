@@ -11,7 +11,8 @@
 
 #include "core/Exception.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
+#include "core/SysErrorMessage.h"
+#include "core/WindowsVersion.h"
 
 namespace {
 

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/Platform.h"
+#include "core/CodePage.h"
+#include "core/ExecutablePath.h"
+#include "core/RuntimeTable.h"
+#include "core/SystemLibrary.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/Platform.h"
+#include "core/CodePage.h"
+#include "core/RuntimeTable.h"
+#include "core/ScopeExit.h"
 
 std::string WindowText(HWND Wnd) {
     std::string text(GetWindowTextLengthA(Wnd) + 1, '\0');

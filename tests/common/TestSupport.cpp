@@ -4,9 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/CodePage.h"
 #include "core/Exception.h"
+#include "core/ExecutablePath.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
 
 TempFolder::TempFolder() {
     char base[MAX_PATH];

@@ -11,7 +11,7 @@
 class TestThread : public TThread {
 public:
     explicit TestThread(std::function<void()> Body) : FBody(std::move(Body)) { Start(); }
-    ~TestThread() override { WaitFor(); }
+    ~TestThread() override { Join(); }
 
 protected:
     void Execute() override { FBody(); }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "controls/ElPopBtn.h"
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/Layout.h"

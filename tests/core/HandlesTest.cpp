@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/DoubleBuffer.h"
 #include "core/Exception.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
+#include "core/RuntimeTable.h"
+#include "core/ScopeExit.h"
+#include "core/SystemLibrary.h"
 #include "tests/common/TestSupport.h"
 
 // A function of the test program's own, found by its name only in the program.

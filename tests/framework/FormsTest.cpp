@@ -89,6 +89,24 @@ TEST(Forms, FailuresInCreateAndDestroyEventsAreReportedAndTheFormLives) {
     TTestForm::FailOnCreate = TTestForm::FailOnDestroy = false;
 }
 
+TEST(Forms, TheNewestApplicationIsCurrentAndAnOlderOneComesBackWhenItEnds) {
+    std::vector<std::string> events;
+    TTestForm::Events = &events;
+    EXPECT_EQ(Application(), nullptr);
+    TApplication outer;
+    {
+        TApplication inner;
+        EXPECT_EQ(Application(), &inner);
+    }
+    ASSERT_EQ(Application(), &outer);
+    // The older application carries on as if the other had never been.
+    TTestForm* form = nullptr;
+    outer.CreateForm(form);
+    EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), outer.Handle());
+    form->Close();
+    EXPECT_TRUE(outer.Terminated());
+}
+
 TEST(Forms, CloseActionsDecideWhatClosingDoes) {
     std::vector<std::string> events;
     TTestForm::Events = &events;

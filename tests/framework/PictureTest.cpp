@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Platform.h"
+#include "core/FileSystem.h"
 #include "framework/ExtCtrls.h"
 #include "framework/FrameworkClasses.h"
 #include "framework/ImageCodec.h"

@@ -8,7 +8,8 @@
 #include <functional>
 
 #include "core/Exception.h"
-#include "core/Platform.h"
+#include "core/FileSystem.h"
+#include "core/SysErrorMessage.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 #include "framework/IniFiles.h"

@@ -33,7 +33,7 @@ TEST(SettingScopes, ResourcesComeFromTheNewestScopesModuleOrFromTheProgram) {
 class TCounter : public TThread {
 public:
     explicit TCounter(std::atomic<int>& Count, bool Fail) : FCount(Count), FFail(Fail) { Start(); }
-    ~TCounter() override { WaitFor(); }
+    ~TCounter() override { Join(); }
 
 protected:
     void Execute() override {
@@ -59,6 +59,23 @@ TEST(Thread, RunsItsBodyOnceAndHandsFailuresToTheApplication) {
     } // the destructors wait for the threads
     EXPECT_EQ(count, 2);
     EXPECT_EQ(failures, std::vector<std::string>{"Counting failed"});
+}
+
+TEST(Thread, WaitForRaisesTheBodysFailureOnTheWaitingThreadOnce) {
+    std::vector<std::string> failures;
+    const TExceptionHandlerScope recording(FailureRecorder(failures));
+    std::atomic<int> count{0};
+    {
+        TCounter failing(count, true);
+        try {
+            failing.WaitFor();
+            ADD_FAILURE() << "the failure was not handed back";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "Counting failed");
+        }
+        EXPECT_NO_THROW(failing.WaitFor());
+    }
+    EXPECT_TRUE(failures.empty()) << "handed back, it goes nowhere else";
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 #include <map>
 #include <set>
 
+#include "core/CodePage.h"
+#include "core/FileSystem.h"
+#include "core/SysErrorMessage.h"
 #include "kit/EncodingGuess.h"
 #include "kit/IniText.h"
 #include "kit/LauncherBrand.h"
@@ -454,7 +457,7 @@ std::vector<std::string> Findings(const TempFolder& T, const std::string& Exit,
 class KitCheckInProcess : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RegisterLayoutClasses();
+        TfrmAutoRun::RegisterLayoutClasses();
         App = new TApplication;
     }
     static void TearDownTestSuite() {
@@ -960,7 +963,7 @@ TEST(KitUnicode, NamesAndTextsOfEveryScriptPassThroughWhole) {
 
     run = RunKit("preview \"" + medium + "\" --out \"" + folder + "podgląd\"", t.Path());
     EXPECT_EQ(run.Out, folder + "podgląd\\preview_en.png\n") << run.Err;
-    EXPECT_TRUE(FileExists(folder + "podgląd\\preview_en.png"));
+    EXPECT_TRUE(FileExists(LongPath(folder + "podgląd\\preview_en.png")));
 
     run = RunKit("check \"" + medium + "\"", t.Path());
     EXPECT_EQ(run.Out, folder + "autorun.inf: warning: missing: Windows does not offer to start "
@@ -1058,8 +1061,8 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
         if (c.Args.rfind("brand", 0) == 0) {
             EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
         }
-        EXPECT_FALSE(FileExists(t.Path() + "out.exe")) << c.Args;
-        EXPECT_FALSE(FolderExists(t.Path() + "out")) << c.Args;
+        EXPECT_FALSE(FileExists(LongPath(t.Path() + "out.exe"))) << c.Args;
+        EXPECT_FALSE(FolderExists(LongPath(t.Path() + "out"))) << c.Args;
         WIN32_FIND_DATAA fd;
         HANDLE h = FindFirstFileA((t.Path() + "ark*.tmp").c_str(), &fd);
         EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "a temporary file stays behind: " << c.Args;
@@ -1079,7 +1082,7 @@ TEST(KitStockPreview, AMediumWithoutALauncherSaysWhichWindowItShows) {
     EXPECT_EQ(run.Out, "out\\preview_en.png\n");
     EXPECT_EQ(run.Err, "AutoRunKit: note: no AutoRun.exe on the medium medium: the previews show "
                        "the stock launcher's window, of the kit's own copy\n");
-    EXPECT_TRUE(FileExists(t.Path() + "out\\preview_en.png"));
+    EXPECT_TRUE(FileExists(LongPath(t.Path() + "out\\preview_en.png")));
 }
 
 // The kit's preview of a medium in a language against the real launcher on

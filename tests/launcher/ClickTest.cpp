@@ -13,8 +13,8 @@
 #include <new>
 #include <optional>
 
+#include "core/CodePage.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
 #include "launcher/MainFM.h"
 #include "support/VESKNTSecurity.h"
 #include "tests/common/TestSupport.h"
@@ -129,7 +129,7 @@ protected:
                "[btnViewSystemRequirements]\r\nPATH=Setup\\Probe.exe\r\n";
     }
     void SetUp() override {
-        RegisterLayoutClasses();
+        TfrmAutoRun::RegisterLayoutClasses();
         FConfigFolder = WriteConfigBesideProgram(Config());
         // For a Russian user, in Windows-1251 whatever the system's code page.
         WriteTextFile(FConfigFolder + "\\Autorun_ru.ini",

@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
+#include "core/CodePage.h"
+#include "core/Handles.h"
 #include "framework/Forms.h"
 #include "framework/IniFiles.h"
-#include "core/Handles.h"
-#include "core/Platform.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
@@ -172,12 +172,12 @@ TEST(TryStrToInt, GivesTheValues) {
 }
 
 TEST(ReplaceAllTest, ReplacesEveryOccurrenceCaseSensitively) {
-    EXPECT_EQ(ReplaceAll("Line one%CRLF%Line two%CRLF%", "%CRLF%", "\r\n"),
+    EXPECT_EQ(TfrmAutoRun::ReplaceAll("Line one%CRLF%Line two%CRLF%", "%CRLF%", "\r\n"),
               "Line one\r\nLine two\r\n");
-    EXPECT_EQ(ReplaceAll("a%crlf%b", "%CRLF%", "\r\n"), "a%crlf%b");
-    EXPECT_EQ(ReplaceAll("%CRLF%%CRLF%", "%CRLF%", "-"), "--");
-    EXPECT_EQ(ReplaceAll("", "%CRLF%", "-"), "");
-    EXPECT_EQ(ReplaceAll("abc", "", "-"), "abc");
+    EXPECT_EQ(TfrmAutoRun::ReplaceAll("a%crlf%b", "%CRLF%", "\r\n"), "a%crlf%b");
+    EXPECT_EQ(TfrmAutoRun::ReplaceAll("%CRLF%%CRLF%", "%CRLF%", "-"), "--");
+    EXPECT_EQ(TfrmAutoRun::ReplaceAll("", "%CRLF%", "-"), "");
+    EXPECT_EQ(TfrmAutoRun::ReplaceAll("abc", "", "-"), "abc");
 }
 
 TEST(ErrorBoxTextTest, AddsAFullStopAfterCharactersThatSortAfterIt) {

@@ -7,8 +7,11 @@
 
 #include <climits>
 
-#include "core/Platform.h"
+#include "core/CodePage.h"
+#include "core/ExecutablePath.h"
 #include "framework/Layout.h"
+#include "launcher/ConfigSchema.h"
+#include "launcher/LanguageSelection.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
@@ -31,7 +34,7 @@ const char* const ExampleFile = "[ADMIN_MSG]\r\nNOADMIN=Admins only.\r\n"
 class LauncherWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterLayoutClasses();
+        TfrmAutoRun::RegisterLayoutClasses();
         FConfigFolder = TestProgramFolder() + "Autorun";
         RemoveTree(FConfigFolder);
     }
@@ -83,7 +86,7 @@ TEST_F(LauncherWindow, ASecondWindowTakesItsOwnTextsAndLeavesTheFirstsAlone) {
         other.Write("Autorun\\Autorun_en.ini", "[WELCOME]\r\nPRODUCT=Another product\r\n");
     WithWindow([&](TfrmAutoRun& f) {
         TfrmAutoRun* second = nullptr;
-        Application->CreateForm(second, ToWide(file));
+        Application()->CreateForm(second, ToWide(file));
         EXPECT_EQ(second->Caption(), "Another product");
         EXPECT_EQ(f.Caption(), "Corvane\r\nSetup");
     });
@@ -202,6 +205,29 @@ TEST(LanguageSelection, TheFilesNameGivesItsLanguageAndCodePage) {
     }
 }
 
+TEST(ConfigSchema, AFilesLanguageIsTheReverseOfItsNameInAnyLetterCase) {
+    for (const char* language : {"en", "pt-BR", "es-419", ""})
+        EXPECT_EQ(ConfigSchema::FileLanguage("C:\\M\\" + ConfigSchema::FilePath(language)),
+                  language);
+    EXPECT_EQ(ConfigSchema::FilePath("de"), "Autorun\\Autorun_de.ini");
+    EXPECT_EQ(ConfigSchema::FileLanguage("AUTORUN\\autorun_DE.INI"), "DE");
+    EXPECT_EQ(ConfigSchema::FileLanguage("Autorun\\Autorun_de.ini.bak"), std::nullopt);
+    EXPECT_EQ(ConfigSchema::FileLanguage("Autorun_de\\Setup.ini"), std::nullopt);
+}
+
+TEST(ConfigSchema, OnlyATargetBeginningWithTheSchemeIsAWebAddress) {
+    const struct {
+        const char* target;
+        bool web;
+    } cases[] = {
+        {"http://example.com/", true},  {"https://example.com/", true},
+        {"HTTP://example.com/", false}, {"Docs\\http://x", false},
+        {"http:/example.com", false},   {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConfigSchema::IsWebAddress(c.target), c.web) << c.target;
+}
+
 TEST(LauncherInstance, TheSamePathInAnyLetterCaseIsTheSameLauncher) {
     const struct {
         const wchar_t* first;
@@ -233,7 +259,7 @@ public:
 };
 
 TEST(LayoutReader, BuildsNestedComponentsAndReportsErrorsWithTheirLine) {
-    RegisterLayoutClasses();
+    TfrmAutoRun::RegisterLayoutClasses();
     {
         LayoutRoot root(nullptr);
         ReadLayout(&root,

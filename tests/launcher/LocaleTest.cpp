@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "core/Platform.h"
-#include "launcher/MainFM.h"
+#include "core/CodePage.h"
+#include "launcher/LanguageSelection.h"
 #include "tests/common/TestSupport.h"
 
 TEST(UserLocale, MatchesTheLocaleTheProgramRunsIn) {

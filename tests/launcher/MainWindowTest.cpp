@@ -69,7 +69,7 @@ private:
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterLayoutClasses();
+        TfrmAutoRun::RegisterLayoutClasses();
         FConfigFolder = WriteConfigBesideProgram(Config);
 
         FApp = std::make_unique<TApplication>();

@@ -14,8 +14,8 @@
 
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
@@ -47,7 +47,7 @@ class Script : public ::testing::Test {
 protected:
     void SetUp() override {
         CoInitialize(nullptr);
-        RegisterLayoutClasses();
+        TfrmAutoRun::RegisterLayoutClasses();
     }
     void TearDown() override { CoUninitialize(); }
 

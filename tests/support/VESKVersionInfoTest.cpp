@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/Handles.h"
-#include "core/Platform.h"
 
 // ---------------------------------------------------------------------------
 // Array allocation that a test can make fail, to exhaust memory inside a read

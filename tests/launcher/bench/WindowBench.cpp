@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "launcher/MainFM.h"
-#include "tests/launcher/bench/BenchSupport.h"
 #include "tests/common/TestSupport.h"
+#include "tests/launcher/bench/BenchSupport.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int Repaints = 10000;
 int main() {
     WakeWindowing();
     const int before = GdiObjectCount();
-    RegisterLayoutClasses();
+    TfrmAutoRun::RegisterLayoutClasses();
     TApplication app;
     app.SetTitle("Corvane");
     app.CreateForm(frmAutoRun);

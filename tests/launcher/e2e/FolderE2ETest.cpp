@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "core/Platform.h"
+#include "core/CodePage.h"
 #include "tests/common/LauncherProcess.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ScopeExit.h"
 #include "tests/common/LauncherProcess.h"
 
 namespace {

@@ -14,7 +14,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include "core/ExecutablePath.h"
 #include "core/Handles.h"
+#include "core/ScopeExit.h"
 #include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestThread.h"
@@ -58,7 +60,7 @@ TEST(ConfigFuzz, EveryFileIsReadWithItsTextsWithinTheirLimits) {
     // Ends the watchdog on every way out, before it is waited for.
     TScopeExit stop([&] { done = true; });
 
-    RegisterLayoutClasses();
+    TfrmAutoRun::RegisterLayoutClasses();
     const std::string folder = TestProgramFolder() + "Autorun";
     const std::wstring exeFolder = ExecutableFolder();
     int failures = 0;

@@ -1,4 +1,4 @@
-#include "core/Handles.h"
+#include "core/DoubleBuffer.h"
 
 #include <algorithm>
 
