@@ -96,6 +96,13 @@ using TUniqueModule = TUniqueAny<HMODULE, FreeModuleQuietly>;
 template <class T> class TComRef {
 public:
     TComRef() = default;
+    // Takes over a reference the caller holds.
+    explicit TComRef(T* Pointer) : FPointer(Pointer) {}
+    TComRef(TComRef&& Other) noexcept : FPointer(std::exchange(Other.FPointer, nullptr)) {}
+    TComRef& operator=(TComRef&& Other) noexcept {
+        TComRef(std::move(Other)).Swap(*this);
+        return *this;
+    }
     ~TComRef() {
         if (FPointer)
             FPointer->Release();
@@ -104,10 +111,17 @@ public:
     TComRef& operator=(const TComRef&) = delete;
     T* operator->() const { return FPointer; }
     T* get() const { return FPointer; }
-    // For the calls that hand out a new reference.
-    T** put() { return &FPointer; }
+    explicit operator bool() const { return FPointer != nullptr; }
+    // For the calls that hand out a new reference: the one held goes first.
+    T** put() {
+        TComRef().Swap(*this);
+        return &FPointer;
+    }
+    // For the calls that hand out a reference as a void**.
+    void** put_void() { return reinterpret_cast<void**>(put()); }
 
 private:
+    void Swap(TComRef& Other) noexcept { std::swap(FPointer, Other.FPointer); }
     T* FPointer = nullptr;
 };
 

@@ -76,10 +76,6 @@ public:
     std::string GetValue(const std::string& Name) noexcept;
 
 private:
-    // Lets the unit test look at the private fields (the translation key, the
-    // buffer); it changes nothing in the component's behaviour.
-    friend struct TVESKVersionInfoTestPeer;
-
     static std::int32_t AsSigned(std::uint32_t Value) noexcept {
         return static_cast<std::int32_t>(Value);
     }

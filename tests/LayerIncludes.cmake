@@ -1,68 +1,20 @@
-# cmake -DSOURCE=<project folder> -P LayerIncludes.cmake
+# cmake -DSOURCE=<project folder> -DLAYERS=a,b,... -DUSES_a=a,x,... -P LayerIncludes.cmake
 cmake_minimum_required(VERSION 3.20)
 #
-# Fails when a product folder includes a file of a folder that the README's
-# layer table does not let it use. The table is the rule: each row names a
-# folder and, in its last column, what it may use ("a, b", "x and everything
-# below", "everything below", "anything", "Win32 only"); "below" means the
-# rows under the folder named last, or under the row's own folder.
+# Fails when a file of a folder in LAYERS includes a file of a folder that
+# its USES_<folder> list does not name. The build gives the lists: what each
+# folder's targets link (tests/CMakeLists.txt).
 
-file(READ ${SOURCE}/README.md readme)
-# A semicolon would split a row in two as a list.
-string(REPLACE ";" "," readme "${readme}")
-string(REGEX MATCHALL "\n\\| `[a-z]+/` \\|[^\n]*" rows "${readme}")
-set(folders)
-foreach(row IN LISTS rows)
-  string(REGEX MATCH "`([a-z]+)/`" _ "${row}")
-  list(APPEND folders ${CMAKE_MATCH_1})
-endforeach()
-if(NOT folders)
-  message(FATAL_ERROR "README.md: no layer table found")
+if(NOT LAYERS)
+  message(FATAL_ERROR "no LAYERS given")
 endif()
-
-# A folder that may use anything is above all others, wherever its row stands.
-set(top)
-foreach(row IN LISTS rows)
-  if(row MATCHES "`([a-z]+)/`.*[|] *anything *[|] *$")
-    list(APPEND top ${CMAKE_MATCH_1})
+string(REPLACE "," ";" folders "${LAYERS}")
+foreach(folder IN LISTS folders)
+  if(NOT DEFINED USES_${folder})
+    message(FATAL_ERROR "no USES_${folder} given")
   endif()
-endforeach()
-
-# What each folder may use, from the table.
-foreach(row IN LISTS rows)
-  string(REGEX MATCH "`([a-z]+)/`" _ "${row}")
-  set(folder ${CMAKE_MATCH_1})
-  string(REGEX REPLACE ".*\\|([^|]*)\\|[ ]*$" "\\1" uses "${row}")
-  string(STRIP "${uses}" uses)
-  string(REGEX REPLACE "(and )?everything below|Win32 only|^anything$" "" named "${uses}")
-  string(REGEX MATCHALL "[a-z]+" named "${named}")
-  foreach(f IN LISTS named)
-    if(NOT f IN_LIST folders)
-      message(FATAL_ERROR "README.md: the row of ${folder}/ names '${f}', which is not a folder of the table")
-    endif()
-  endforeach()
-  set(allowed ${folder} ${named})
-  if(uses STREQUAL "anything")
-    set(allowed ${folders})
-  elseif(uses MATCHES "everything below")
-    # Below the last folder named, or below the row itself.
-    set(from ${folder})
-    if(named)
-      list(GET named -1 from)
-    endif()
-    list(FIND folders ${from} index)
-    list(LENGTH folders count)
-    math(EXPR index "${index} + 1")
-    while(index LESS count)
-      list(GET folders ${index} f)
-      if(NOT f IN_LIST top)
-        list(APPEND allowed ${f})
-      endif()
-      math(EXPR index "${index} + 1")
-    endwhile()
-  endif()
-  list(JOIN allowed ", " allowed_text_${folder})
-  set(allowed_${folder} ${allowed})
+  string(REPLACE "," ";" allowed_${folder} "${USES_${folder}}")
+  string(REPLACE "," ", " allowed_text_${folder} "${USES_${folder}}")
 endforeach()
 
 set(faults)
@@ -105,4 +57,4 @@ if(faults)
   list(JOIN faults "\n" text)
   message(FATAL_ERROR "${text}")
 endif()
-message(STATUS "${checked} includes follow the layer table")
+message(STATUS "${checked} includes follow the folders' links")

@@ -2,6 +2,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,6 +19,23 @@ std::string WindowText(HWND Wnd) {
 std::string WindowClass(HWND Wnd) {
     char name[128];
     return std::string(name, GetClassNameA(Wnd, name, sizeof name));
+}
+
+std::vector<DWORD> StillClientPicture(HWND Wnd, RECT* Client) {
+    RECT r;
+    GetClientRect(Wnd, &r);
+    MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (Client)
+        *Client = r;
+    std::vector<DWORD> last, now;
+    for (int i = 0; i < 200; ++i, Sleep(100)) {
+        last = std::move(now);
+        now = CaptureScreen(r);
+        if (now == last &&
+            std::any_of(now.begin(), now.end(), [&](DWORD p) { return p != now[0]; }))
+            return now;
+    }
+    throw std::runtime_error("the window is never painted and still");
 }
 
 TMedium::TMedium(const std::string& BuiltExe) : FExe(Path() + "AutoRun.exe") {

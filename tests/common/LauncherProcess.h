@@ -14,6 +14,10 @@
 
 std::string WindowText(HWND Wnd);
 std::string WindowClass(HWND Wnd);
+// Wnd's client area as the screen shows it once painted (not all of one
+// colour) and still; Client, when given, gets its screen rectangle. Raises
+// when it never is, within 20 s.
+std::vector<DWORD> StillClientPicture(HWND Wnd, RECT* Client = nullptr);
 
 // Polls Condition every 20 ms until it holds or Ms have passed; answers its
 // last value.

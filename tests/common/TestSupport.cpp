@@ -8,6 +8,7 @@
 #include "core/Exception.h"
 #include "core/ExecutablePath.h"
 #include "core/Handles.h"
+#include "core/SysErrorMessage.h"
 
 TempFolder::TempFolder() {
     char base[MAX_PATH];
@@ -211,4 +212,17 @@ RECT ShownMenuRect() {
     if (HWND wnd = FindWindowA(MAKEINTATOM(0x8000), nullptr); wnd && IsWindowVisible(wnd))
         GetWindowRect(wnd, &r);
     return r;
+}
+
+std::string FailureMessage(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(no failure)";
+}
+
+std::string Reason(const std::string& What, DWORD Code, const char* Number) {
+    return What + ": " + SysErrorMessage(Code) + " (error " + Number + ")";
 }

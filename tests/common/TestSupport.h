@@ -40,6 +40,12 @@ std::string WriteConfigBesideProgram(const std::string& Content);
 //     const TExceptionHandlerScope recording(FailureRecorder(failures));
 TExceptionHandler FailureRecorder(std::vector<std::string>& Failures);
 
+// The message of the Exception that Action raises; "(no failure)" when it
+// raises none.
+std::string FailureMessage(const std::function<void()>& Action);
+// "What: text (error Number)", in the system's words for the error Code.
+std::string Reason(const std::string& What, DWORD Code, const char* Number);
+
 // The Windows path of a file of the build, which names it by its Unix path.
 std::string WindowsPath(std::string UnixPath);
 

@@ -14,7 +14,6 @@
 #include "framework/Classes.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
-#include "framework/ImgList.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestThread.h"
 
@@ -49,18 +48,6 @@ public:
 
 protected:
     const char* ClassName() const override { return "TTestForm"; }
-};
-
-class TNamed : public TComponent {
-public:
-    TNamed(TComponent* AOwner, std::vector<std::string>& Log, const char* AName)
-        : TComponent(AOwner), FLog(Log) {
-        SetName(AName);
-    }
-    ~TNamed() override { FLog.push_back(Name()); }
-
-private:
-    std::vector<std::string>& FLog;
 };
 
 TEST(Forms, FailuresInCreateAndDestroyEventsAreReportedAndTheFormLives) {
@@ -227,135 +214,15 @@ TEST(Forms, WindowsOfTheApplicationGetNoInputMethod) {
     EXPECT_EQ(inputMethodWindow, nullptr);
 }
 
-TEST(Components, OwnerFreesLastCreatedFirstAndForgetsRemovedOnes) {
-    std::vector<std::string> freed;
-    {
-        TComponent owner(nullptr);
-        new TNamed(&owner, freed, "first");
-        auto* second = new TNamed(&owner, freed, "second");
-        new TNamed(&owner, freed, "third");
-        EXPECT_EQ(owner.FindComponent("SECOND"), second);
-        delete second;
-        EXPECT_EQ(owner.ComponentCount(), 2);
-        EXPECT_EQ(owner.FindComponent("second"), nullptr);
-    }
-    EXPECT_EQ(freed, (std::vector<std::string>{"second", "third", "first"}));
-}
-
-// Holds a reference to another component and drops it when told it is going.
-class TReferrer : public TComponent {
-public:
-    using TComponent::TComponent;
-    TComponent* Target = nullptr;
-    int Told = 0;
-    void Refer(TComponent* Value) { ReferTo(Target, Value); }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == TOperation::opRemove && AComponent == Target) {
-            ++Told;
-            Target = nullptr;
-        }
-    }
-};
-
-TEST(Components, AReferenceIsDroppedWhenItsTargetGoesWhoeverOwnsIt) {
-    struct Case {
-        const char* Name;
-        // Frees some of them (each freed one is set to nullptr), in some order.
-        void (*Run)(TComponent*& Owner, TReferrer*& Referrer, TReferrer*& Target);
-        int Told; // how often the referrer was told while it lived
-    } cases[] = {
-        {"target freed",
-         [](TComponent*&, TReferrer*&, TReferrer*& t) { delete std::exchange(t, nullptr); }, 1},
-        {"target's owner freed",
-         [](TComponent*& o, TReferrer*&, TReferrer*& t) {
-             delete std::exchange(o, nullptr);
-             t = nullptr;
-         },
-         1},
-        {"referrer freed first, then the target",
-         [](TComponent*&, TReferrer*& r, TReferrer*& t) {
-             delete std::exchange(r, nullptr);
-             delete std::exchange(t, nullptr);
-         },
-         0},
-        {"each refers to the other; one drops its reference and goes: the other is told",
-         [](TComponent*&, TReferrer*& r, TReferrer*& t) {
-             t->Refer(r);
-             r->Refer(nullptr);
-             delete std::exchange(r, nullptr);
-             EXPECT_EQ(t->Told, 1);
-             EXPECT_EQ(t->Target, nullptr);
-         },
-         0},
-        {"reference dropped, then the target freed",
-         [](TComponent*&, TReferrer*& r, TReferrer*& t) {
-             r->Refer(nullptr);
-             delete std::exchange(t, nullptr);
-         },
-         0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        auto* owner = new TComponent(nullptr);
-        auto* target = new TReferrer(owner);
-        auto* referrer = new TReferrer(nullptr);
-        referrer->Refer(target);
-        referrer->Refer(target); // asking twice is one reference
-        c.Run(owner, referrer, target);
-        if (referrer) {
-            EXPECT_EQ(referrer->Told, c.Told);
-            EXPECT_EQ(referrer->Target, target);
-        }
-        delete referrer;
-        delete owner; // frees the target when it is still there
-    }
-}
-
-TEST(ImageList, LinksHearOfChangesAndReferrersOfTheEnd) {
-    auto* list = new TImageList(nullptr);
-    TReferrer referrer(nullptr);
-    referrer.Refer(list);
-    TChangeLink link;
-    int changes = 0;
-    link.OnChange = [&](TObject* Sender) {
-        EXPECT_EQ(Sender, list);
-        ++changes;
-    };
-    list->RegisterChanges(&link);
-    list->SetSize(24, 24);
-    list->SetSize(24, 24); // no change
-    EXPECT_EQ(changes, 1);
-    list->SetCount(3);
-    list->Clear(); // every picture goes
-    EXPECT_EQ(list->Count(), 0);
-    EXPECT_EQ(changes, 3);
-    delete list;
-    EXPECT_EQ(referrer.Told, 1);
-    EXPECT_EQ(link.Sender(), nullptr); // the link outlives its list
-    {
-        TImageList second(nullptr);
-        TChangeLink shortLived;
-        second.RegisterChanges(&shortLived);
-    } // the link unregisters itself before its list goes
-}
-
-TEST(StringList, KeepsOrderAndDuplicatesAndComparesIgnoringCase) {
-    TStringList list;
-    list.Add("C:\\Medium\\Setup\\Setup.exe");
-    list.Add("http://example.com/");
-    list.Add("C:\\Medium\\Setup\\Setup.exe");
-    EXPECT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.IndexOf("c:\\medium\\SETUP\\setup.EXE"), 0);
-    EXPECT_EQ(list.IndexOf("HTTP://EXAMPLE.COM/"), 1);
-    EXPECT_EQ(list.IndexOf("C:\\Medium\\Setup\\Setup.ex"), -1);
-    EXPECT_EQ(list.IndexOf(""), -1);
-    TStringList exact(true);
-    exact.Add("Setup.exe");
-    EXPECT_EQ(exact.IndexOf("setup.exe"), -1);
-    EXPECT_EQ(exact.IndexOf("Setup.exe"), 0);
+TEST(ErrorBoxTextTest, AddsAFullStopAfterCharactersThatSortAfterIt) {
+    EXPECT_EQ(ErrorBoxText("Thread creation error: busy"), "Thread creation error: busy.");
+    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
+    EXPECT_EQ(ErrorBoxText("Really!"), "Really!"); // '!' sorts before '.'
+    EXPECT_EQ(ErrorBoxText("(a)"), "(a)");
+    EXPECT_EQ(ErrorBoxText("code 5"), "code 5.");
+    EXPECT_EQ(ErrorBoxText("a/"), "a/.");
+    EXPECT_EQ(ErrorBoxText("caf\xE9"), "caf\xE9.");
+    EXPECT_EQ(ErrorBoxText(""), "");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Failures of the platform's calls: each message names what failed, the
-// system's text for the error and its code.
+// Failures of the framework's platform calls: each message names what
+// failed, the system's text for the error and its code.
 
 #include <gtest/gtest.h>
 
@@ -8,28 +8,12 @@
 #include <functional>
 
 #include "core/Exception.h"
-#include "core/FileSystem.h"
-#include "core/SysErrorMessage.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 #include "framework/IniFiles.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no failure)";
-}
-
-// "What: text (error Code)", in the system's words for the error.
-std::string Reason(const std::string& What, DWORD Code, const char* Number) {
-    return What + ": " + SysErrorMessage(Code) + " (error " + Number + ")";
-}
 
 // A panel whose window would belong to a window that does not exist, or be
 // of a class whose name is too long for the platform.
@@ -55,15 +39,12 @@ private:
 
 TEST(PlatformError, AFailedCallIsReportedWithTheSystemsReasonAndCode) {
     TempFolder t;
-    const std::string missing = t.Path() + "missing.bin";
     const std::string bitmap = t.Path() + "missing.bmp";
     const std::string unwritable = t.Path() + "none\\a.ini";
     const struct {
         std::function<void()> Fail;
         std::string Message;
     } cases[] = {
-        {[&] { ReadWholeFile(missing); },
-         Reason("cannot read " + missing, ERROR_FILE_NOT_FOUND, "2")},
         {[&] { TIniFile(unwritable).WriteText("s", "k", "v"); },
          Reason("Cannot write " + unwritable, ERROR_PATH_NOT_FOUND, "3")},
         {[&] { TBitmap().LoadFromFile(bitmap); },
@@ -76,20 +57,9 @@ TEST(PlatformError, AFailedCallIsReportedWithTheSystemsReasonAndCode) {
         {[] { TFaultyPanel("pnlLong", nullptr, std::string(300, 'x')).HandleNeeded(); },
          Reason("Cannot register window class " + std::string(300, 'x'), ERROR_INSUFFICIENT_BUFFER,
                 "122")},
-        // No error left: the text alone, not the text of success.
-        {[] {
-             SetLastError(ERROR_SUCCESS);
-             RaiseLastError({"Cannot ", "do it"});
-         },
-         "Cannot do it"},
-        // A COM failure in hexadecimal, every digit written.
-        {[] { RaiseError(static_cast<DWORD>(E_ACCESSDENIED), {"Cannot look"}); },
-         Reason("Cannot look", static_cast<DWORD>(E_ACCESSDENIED), "0x80070005")},
-        // A code the system has no text for.
-        {[] { RaiseError(0x2000ABCD, {"Cannot go on"}); }, "Cannot go on (error 536914893)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MessageOf(c.Fail), c.Message);
+        EXPECT_EQ(FailureMessage(c.Fail), c.Message);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "core/CodePage.h"
 #include "core/FileSystem.h"
+#include "core/Handles.h"
 #include "core/SysErrorMessage.h"
 #include "kit/EncodingGuess.h"
 #include "kit/IniText.h"
@@ -135,30 +136,30 @@ std::string Icon(const std::vector<std::pair<int, DWORD>>& Images) {
 // The pixels of a PNG file, through the platform's imaging component.
 TPixels ReadPng(const std::string& Path) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
     TPixels picture;
-    std::wstring wide(Path.begin(), Path.end());
-    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
-        SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
-        SUCCEEDED(decoder->GetFrame(0, &frame))) {
-        UINT w = 0, h = 0;
-        frame->GetSize(&w, &h);
-        std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
-        if (SUCCEEDED(
-                frame->CopyPixels(nullptr, w * 3, static_cast<UINT>(rgb.size()), rgb.data()))) {
-            picture.Width = w;
-            picture.Height = h;
-            for (size_t i = 0; i < rgb.size(); i += 3)
-                picture.Pixels.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16);
+    {
+        TComRef<IWICImagingFactory> factory;
+        TComRef<IWICBitmapDecoder> decoder;
+        TComRef<IWICBitmapFrameDecode> frame;
+        std::wstring wide(Path.begin(), Path.end());
+        if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IWICImagingFactory, factory.put_void())) &&
+            SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                         WICDecodeMetadataCacheOnDemand,
+                                                         decoder.put())) &&
+            SUCCEEDED(decoder->GetFrame(0, frame.put()))) {
+            UINT w = 0, h = 0;
+            frame->GetSize(&w, &h);
+            std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
+            if (SUCCEEDED(
+                    frame->CopyPixels(nullptr, w * 3, static_cast<UINT>(rgb.size()), rgb.data()))) {
+                picture.Width = w;
+                picture.Height = h;
+                for (size_t i = 0; i < rgb.size(); i += 3)
+                    picture.Pixels.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16);
+            }
         }
-    }
-    for (IUnknown* u : std::initializer_list<IUnknown*>{frame, decoder, factory})
-        if (u)
-            u->Release();
+    } // released before the run-time goes
     CoUninitialize();
     return picture;
 }
@@ -221,17 +222,7 @@ std::vector<DWORD> ScreenOf(const TLauncherProcess& Launcher, RECT& Client) {
     HWND wnd = WaitUntil([&] { return Launcher.FindWindowOf("TfrmAutoRun", true); }, 20000);
     if (!wnd || !Launcher.WaitForIdle())
         throw std::runtime_error("the launcher shows no window");
-    GetClientRect(wnd, &Client);
-    MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&Client), 2);
-    std::vector<DWORD> last, now;
-    for (int i = 0; i < 100; ++i, Sleep(200)) {
-        last = std::move(now);
-        now = CaptureScreen(Client);
-        bool painted = std::any_of(now.begin(), now.end(), [&](DWORD p) { return p != now[0]; });
-        if (painted && now == last)
-            return now;
-    }
-    throw std::runtime_error("the launcher's window is never painted and still");
+    return StillClientPicture(wnd, &Client);
 }
 
 TEST(KitText, TellsTheEncodingAndTheFirstLineItSpoils) {

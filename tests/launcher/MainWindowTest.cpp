@@ -168,7 +168,9 @@ TEST_F(MainWindow, IsABorderlessCentredWindowWithItsComponentsInPlace) {
     EXPECT_FALSE(GetWindowLongA(Wnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
     EXPECT_EQ(window.left, (GetSystemMetrics(SM_CXSCREEN) - 420) / 2);
     EXPECT_EQ(window.top, (GetSystemMetrics(SM_CYSCREEN) - 318) / 2);
-    EXPECT_EQ(GetWindowTextA(Wnd(), nullptr, 0) >= 0, true);
+    char caption[32] = "";
+    GetWindowTextA(Wnd(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Corvane\r\nSetup"); // PRODUCT, which the window does not draw
     // The icons come once the window has painted.
     for (DWORD start = GetTickCount();
          !SendMessageA(Wnd(), WM_GETICON, ICON_BIG, 0) && GetTickCount() - start < 5000;)
@@ -180,10 +182,10 @@ TEST_F(MainWindow, IsABorderlessCentredWindowWithItsComponentsInPlace) {
         EXPECT_EQ(SendMessageA(FApp->Handle(), WM_GETICON, size, 0),
                   SendMessageA(Wnd(), WM_GETICON, size, 0));
     // And the application's title, also one given once it shows.
-    FApp->SetTitle("Corvane");
+    FApp->SetTitle("Corvane Setup");
     char title[32] = "";
     GetWindowTextA(FApp->Handle(), title, sizeof title);
-    EXPECT_STREQ(title, "Corvane");
+    EXPECT_STREQ(title, "Corvane Setup");
 
     const struct {
         TControl* control;
@@ -815,16 +817,12 @@ TAccessibleAnswer Ask(IAccessible* Object, long Child) {
     return a;
 }
 
-struct TComRelease {
-    void operator()(IUnknown* Object) const { Object->Release(); }
-};
-using TAccessible = std::unique_ptr<IAccessible, TComRelease>;
+using TAccessible = TComRef<IAccessible>;
 
 TAccessible ClientObject(HWND Wnd) {
-    IAccessible* object = nullptr;
-    AccessibleObjectFromWindow(Wnd, OBJID_CLIENT, IID_IAccessible,
-                               reinterpret_cast<void**>(&object));
-    return TAccessible(object);
+    TAccessible object;
+    AccessibleObjectFromWindow(Wnd, OBJID_CLIENT, IID_IAccessible, object.put_void());
+    return object;
 }
 
 // Screen readers ask through the system's accessibility functions, as
@@ -945,15 +943,12 @@ TEST_F(AccessibleWindow, LabelsAreStaticTextInReadingOrder) {
         AccessibleChildren(Object, 0, count, children.data(), &got);
         for (long i = 0; i < got; ++i) {
             if (children[i].vt == VT_DISPATCH) {
-                IAccessible* child = nullptr;
-                children[i].pdispVal->QueryInterface(IID_IAccessible,
-                                                     reinterpret_cast<void**>(&child));
-                children[i].pdispVal->Release();
+                const TComRef<IDispatch> dispatch(children[i].pdispVal);
+                TAccessible child;
+                dispatch->QueryInterface(IID_IAccessible, child.put_void());
                 HWND wnd = nullptr;
-                if (child) {
-                    WindowFromAccessibleObject(child, &wnd);
-                    child->Release();
-                }
+                if (child)
+                    WindowFromAccessibleObject(child.get(), &wnd);
                 if (TAccessible client = ClientObject(wnd)) {
                     found.push_back(Ask(client.get(), CHILDID_SELF));
                     walk(client.get());

@@ -125,9 +125,9 @@ TEST_F(Script, EachFileIsDrawnInItsLanguagesCharacterSet) {
             EXPECT_EQ(differing, 0);
             EXPECT_NE(shown, background) << "the text shows";
             // A screen reader is told the same text.
-            IAccessible* object = nullptr;
+            TComRef<IAccessible> object;
             ASSERT_EQ(AccessibleObjectFromWindow(f.btnExit->Handle(), OBJID_CLIENT, IID_IAccessible,
-                                                 reinterpret_cast<void**>(&object)),
+                                                 object.put_void()),
                       S_OK);
             VARIANT self;
             self.vt = VT_I4;
@@ -136,7 +136,6 @@ TEST_F(Script, EachFileIsDrawnInItsLanguagesCharacterSet) {
             EXPECT_EQ(object->get_accName(self, &name), S_OK);
             EXPECT_EQ(std::wstring(name ? name : L""), c.Text);
             SysFreeString(name);
-            object->Release();
         });
     }
 }

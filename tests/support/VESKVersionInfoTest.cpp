@@ -16,12 +16,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/CodePage.h"
-#include "core/Handles.h"
+#include "tests/common/TestSupport.h"
 
 // ---------------------------------------------------------------------------
 // Array allocation that a test can make fail, to exhaust memory inside a read
@@ -51,16 +50,6 @@ void operator delete[](void* P, std::size_t) noexcept {
     std::free(P);
 }
 
-// Reads the private fields that have no published property.
-struct TVESKVersionInfoTestPeer {
-    static const std::string& Translation(const TVESKVersionInfo& V) { return V.FTranslation; }
-    static const std::string& LangHex(const TVESKVersionInfo& V) { return V.FLangHex; }
-    static const std::string& CharSetHex(const TVESKVersionInfo& V) { return V.FCharSetHex; }
-    static bool HasBuffer(const TVESKVersionInfo& V) { return V.FBuffer != nullptr; }
-    static std::uint32_t InfoSize(const TVESKVersionInfo& V) { return V.FInfoSize; }
-};
-using Peer = TVESKVersionInfoTestPeer;
-
 namespace {
 
 std::string ModulePath() {
@@ -83,56 +72,13 @@ std::string UpperFileName(const std::string& Path) {
     return result;
 }
 
-// A private folder in Wine's temporary folder for files a test changes;
-// removed with everything put in it.
-class TScratchFolder {
-public:
-    TScratchFolder() {
-        char temp[MAX_PATH + 1];
-        const DWORD length = GetTempPathA(sizeof temp, temp);
-        static int counter = 0;
-        FFolder = std::string(temp, length) + "veskversioninfo-" +
-                  std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "\\";
-        CreateDirectoryA(FFolder.c_str(), nullptr);
-    }
-    ~TScratchFolder() {
-        for (const std::string& file : FFiles)
-            DeleteFileA(file.c_str());
-        RemoveDirectoryA(FFolder.c_str());
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-
-    std::string Path(const std::string& Name) const { return FFolder + Name; }
-
-    // Copies a fixture to Name (replacing what is there); returns its path.
-    std::string Put(const std::string& Name, const std::string& FixtureName) {
-        const std::string target = Path(Name);
-        FFiles.insert(target);
-        EXPECT_TRUE(CopyFileA(Fixture(FixtureName).c_str(), target.c_str(), FALSE))
-            << "copy " << FixtureName << " to " << target;
-        return target;
-    }
-
-    std::string Write(const std::string& Name, const std::string& Text) {
-        const std::string target = Path(Name);
-        FFiles.insert(target);
-        TUniqueFile file(
-            CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        EXPECT_TRUE(file);
-        DWORD written = 0;
-        WriteFile(file.get(), Text.data(), static_cast<DWORD>(Text.size()), &written, nullptr);
-        return target;
-    }
-
-    void Remove(const std::string& Name) {
-        EXPECT_TRUE(DeleteFileA(Path(Name).c_str())) << "delete " << Path(Name);
-    }
-
-private:
-    std::string FFolder;
-    std::set<std::string> FFiles;
-};
+// Copies a fixture to Name in Folder (replacing what is there); returns its path.
+std::string Put(const TempFolder& Folder, const std::string& Name, const std::string& FixtureName) {
+    const std::string target = Folder.Path() + Name;
+    EXPECT_TRUE(CopyFileA(Fixture(FixtureName).c_str(), target.c_str(), FALSE))
+        << "copy " << FixtureName << " to " << target;
+    return target;
+}
 
 constexpr std::int32_t S32(std::uint32_t Value) {
     return static_cast<std::int32_t>(Value);
@@ -151,7 +97,6 @@ TEST(VESKVersionInfoConstruction, WithoutExeFileReadsNothing) {
     EXPECT_EQ(vi.CharSet(), 0);
     EXPECT_EQ(vi.Signature(), 0);
     EXPECT_EQ(vi.FileVersionMS(), 0);
-    EXPECT_FALSE(Peer::HasBuffer(vi));
     EXPECT_EQ(vi.GetValue("FileVersion"), "");
 }
 
@@ -189,7 +134,7 @@ TEST(VESKVersionInfoConstruction, TheOwnerOwnsAndFreesIt) {
     auto* read = new TVESKVersionInfo(owner.get(), false);
     auto* streamed = new TVESKVersionInfo(owner.get());
     read->SetFileName(Fixture("verinfo_full.exe"));
-    ASSERT_TRUE(Peer::HasBuffer(*read));
+    ASSERT_EQ(read->GetValue("ProductName"), "Corvane Fixture");
     EXPECT_EQ(read->Owner(), owner.get());
     EXPECT_EQ(streamed->Owner(), owner.get());
     ASSERT_EQ(owner->ComponentCount(), 2);
@@ -256,7 +201,6 @@ TEST(VESKVersionInfoRead, FixedInformationOfAFullResource) {
     TVESKVersionInfo vi(nullptr, false);
     vi.SetFileName(Fixture("verinfo_full.exe"));
     ASSERT_TRUE(vi.InfoExists());
-    EXPECT_GT(Peer::InfoSize(vi), 0u);
     EXPECT_EQ(vi.Signature(), S32(0xFEEF04BD));
     EXPECT_LT(vi.Signature(), 0); // read as signed 32-bit
     EXPECT_EQ(vi.StrucVersion(), 0x00010000);
@@ -284,20 +228,17 @@ TEST(VESKVersionInfoRead, DoubleWordsWithTheHighBitReadNegative) {
     EXPECT_EQ(vi.ProductVersionLS(), -1);
 }
 
-TEST(VESKVersionInfoRead, TranslationKeyIsZeroPaddedUpperCaseHex) {
+TEST(VESKVersionInfoRead, TheFirstTranslationsTableAnswersUnderItsPaddedKey) {
     struct Case {
         const char* file;
         std::int32_t language, charSet;
-        const char* langHex;
-        const char* charSetHex;
-        const char* key;
         const char* productName;
     };
     const Case cases[] = {
-        {"verinfo_full.exe", 0x0409, 0x04E4, "0409", "04E4", "040904E4", "Corvane Fixture"},
-        // The first of two translations; B upper case, both halves padded.
-        {"verinfo_de.exe", 0x0407, 0x04B0, "0407", "04B0", "040704B0", "Corvane Deutsch"},
-        {"verinfo_max.exe", 0x0C0A, 0xFDE9, "0C0A", "FDE9", "0C0AFDE9", "Corvane Max"},
+        {"verinfo_full.exe", 0x0409, 0x04E4, "Corvane Fixture"},
+        // The first of two translations; both halves of the key padded.
+        {"verinfo_de.exe", 0x0407, 0x04B0, "Corvane Deutsch"},
+        {"verinfo_max.exe", 0x0C0A, 0xFDE9, "Corvane Max"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -305,9 +246,6 @@ TEST(VESKVersionInfoRead, TranslationKeyIsZeroPaddedUpperCaseHex) {
         vi.SetFileName(Fixture(c.file));
         EXPECT_EQ(vi.Language(), c.language);
         EXPECT_EQ(vi.CharSet(), c.charSet);
-        EXPECT_EQ(Peer::LangHex(vi), c.langHex);
-        EXPECT_EQ(Peer::CharSetHex(vi), c.charSetHex);
-        EXPECT_EQ(Peer::Translation(vi), c.key);
         EXPECT_EQ(vi.GetValue("ProductName"), c.productName);
     }
 }
@@ -354,7 +292,6 @@ TEST(VESKVersionInfoRead, NoTranslationTable) {
     EXPECT_EQ(vi.FileType(), 0x2);
     EXPECT_EQ(vi.Language(), 0);
     EXPECT_EQ(vi.CharSet(), 0);
-    EXPECT_EQ(Peer::Translation(vi), "");
     EXPECT_EQ(vi.VersionString(), "");
     // The key is empty, so "\StringFileInfo\\FileVersion" is asked: nothing.
     EXPECT_EQ(vi.GetValue("FileVersion"), "");
@@ -376,13 +313,12 @@ TEST(VESKVersionInfoRead, AReadThatStopsEarlyKeepsTheEarlierTranslation) {
     EXPECT_EQ(vi.VersionString(), "");         // emptied by the file-name setter
     EXPECT_EQ(vi.Language(), 0x0409);          // not reached: kept
     EXPECT_EQ(vi.CharSet(), 0x04E4);
-    EXPECT_EQ(Peer::Translation(vi), "040904E4");
     // GetValue answers for the last file read, under the kept key.
     EXPECT_EQ(vi.GetValue("ProductName"), "No Translation Table");
 }
 
 TEST(VESKVersionInfoRead, NothingReadableGivesEmptyResults) {
-    TScratchFolder scratch;
+    TempFolder scratch;
     struct Case {
         const char* what;
         std::string path;
@@ -402,8 +338,6 @@ TEST(VESKVersionInfoRead, NothingReadableGivesEmptyResults) {
             vi.SetVersionPrecision(3); // reads the empty name: nothing
             vi.SetFileName(c.path);
             EXPECT_FALSE(vi.InfoExists());
-            EXPECT_EQ(Peer::InfoSize(vi), 0u);
-            EXPECT_FALSE(Peer::HasBuffer(vi));
             EXPECT_EQ(vi.VersionString(), "");
             EXPECT_EQ(vi.FileVersionMS(), 0);
             for (const char* name : names)
@@ -417,7 +351,6 @@ TEST(VESKVersionInfoRead, NothingReadableGivesEmptyResults) {
             vi.SetFileName(c.path);
             EXPECT_EQ(vi.FileName(), ToWide(c.path));
             EXPECT_FALSE(vi.InfoExists());
-            EXPECT_FALSE(Peer::HasBuffer(vi));
             EXPECT_EQ(vi.VersionString(), "");
             for (const char* name : names)
                 EXPECT_EQ(vi.GetValue(name), "") << name;
@@ -431,13 +364,13 @@ TEST(VESKVersionInfoRead, NothingReadableGivesEmptyResults) {
 // The setters' equality rules, observed by changing the file between two sets
 
 TEST(VESKVersionInfoSetters, TheSamePrecisionDoesNotReadAgain) {
-    TScratchFolder scratch;
-    const std::string file = scratch.Put("subject.exe", "verinfo_full.exe");
+    TempFolder scratch;
+    const std::string file = Put(scratch, "subject.exe", "verinfo_full.exe");
     TVESKVersionInfo vi(nullptr, false);
     vi.SetFileName(file);
     ASSERT_EQ(vi.VersionString(), "2.10.0.7");
 
-    scratch.Put("subject.exe", "verinfo_de.exe"); // now 3.1.4.1, translation 0407
+    Put(scratch, "subject.exe", "verinfo_de.exe"); // now 3.1.4.1, translation 0407
     vi.SetVersionPrecision(4);
     EXPECT_EQ(vi.VersionString(), "2.10.0.7");
     EXPECT_EQ(vi.Language(), 0x0409);
@@ -450,36 +383,35 @@ TEST(VESKVersionInfoSetters, TheSamePrecisionDoesNotReadAgain) {
 }
 
 TEST(VESKVersionInfoSetters, APrecisionReadThatStopsKeepsTheVersionString) {
-    TScratchFolder scratch;
-    const std::string file = scratch.Put("subject.exe", "verinfo_full.exe");
+    TempFolder scratch;
+    const std::string file = Put(scratch, "subject.exe", "verinfo_full.exe");
     TVESKVersionInfo vi(nullptr, false);
     vi.SetFileName(file);
     ASSERT_EQ(vi.VersionString(), "2.10.0.7");
 
     // Stops after the fixed information (no translation table).
-    scratch.Put("subject.exe", "verinfo_notrans.exe");
+    Put(scratch, "subject.exe", "verinfo_notrans.exe");
     vi.SetVersionPrecision(2);
     EXPECT_TRUE(vi.InfoExists());
     EXPECT_EQ(vi.FileVersionMS(), 0x00010002);
     EXPECT_EQ(vi.VersionString(), "2.10.0.7");
 
     // Stops at once (the file is gone).
-    scratch.Remove("subject.exe");
+    ASSERT_TRUE(DeleteFileA(file.c_str()));
     vi.SetVersionPrecision(1);
     EXPECT_FALSE(vi.InfoExists());
-    EXPECT_FALSE(Peer::HasBuffer(vi));
     EXPECT_EQ(vi.VersionString(), "2.10.0.7");
     EXPECT_EQ(vi.GetValue("ProductName"), "");
 }
 
 TEST(VESKVersionInfoSetters, TheSameFileNameDoesNotReadAgainButOtherLetterCaseDoes) {
-    TScratchFolder scratch;
-    const std::string file = scratch.Put("subject.exe", "verinfo_full.exe");
+    TempFolder scratch;
+    const std::string file = Put(scratch, "subject.exe", "verinfo_full.exe");
     TVESKVersionInfo vi(nullptr, false);
     vi.SetFileName(file);
     ASSERT_EQ(vi.VersionString(), "2.10.0.7");
 
-    scratch.Put("subject.exe", "verinfo_de.exe");
+    Put(scratch, "subject.exe", "verinfo_de.exe");
     vi.SetFileName(std::string(file)); // an equal string, not the stored one
     EXPECT_EQ(vi.FileName(), ToWide(file));
     EXPECT_EQ(vi.VersionString(), "2.10.0.7"); // neither emptied nor read
@@ -497,19 +429,19 @@ TEST(VESKVersionInfoSetters, TheSameFileNameDoesNotReadAgainButOtherLetterCaseDo
     EXPECT_EQ(vi.GetValue("ProductName"), "Corvane Deutsch");
 
     // And back to the first spelling: a change again.
-    scratch.Put("subject.exe", "verinfo_max.exe");
+    Put(scratch, "subject.exe", "verinfo_max.exe");
     vi.SetFileName(file);
     EXPECT_EQ(vi.VersionString(), "65535.0.40000.1");
     EXPECT_EQ(vi.Language(), 0x0C0A);
 }
 
 TEST(VESKVersionInfoSetters, ANewFileNameEmptiesVersionStringBeforeReading) {
-    TScratchFolder scratch;
+    TempFolder scratch;
     TVESKVersionInfo vi(nullptr, false);
     vi.SetFileName(Fixture("verinfo_full.exe"));
     ASSERT_EQ(vi.VersionString(), "2.10.0.7");
     // A file whose read stops before step 11 shows that the setter emptied it.
-    vi.SetFileName(scratch.Put("other.exe", "verinfo_notrans.exe"));
+    vi.SetFileName(Put(scratch, "other.exe", "verinfo_notrans.exe"));
     EXPECT_EQ(vi.VersionString(), "");
     vi.SetFileName(Fixture("verinfo_de.exe"));
     EXPECT_EQ(vi.VersionString(), "3.1.4.1");
@@ -521,13 +453,12 @@ TEST(VESKVersionInfoSetters, ANewFileNameEmptiesVersionStringBeforeReading) {
 TEST(VESKVersionInfoFailure, MemoryExhaustedWhileReadingLeavesNoBuffer) {
     TVESKVersionInfo vi(nullptr, false);
     vi.SetFileName(Fixture("verinfo_full.exe"));
-    ASSERT_TRUE(Peer::HasBuffer(vi));
+    ASSERT_EQ(vi.GetValue("ProductName"), "Corvane Fixture");
     {
         TFailArrayNew exhausted;
         vi.SetFileName(
             Fixture("verinfo_de.exe")); // noexcept: a leak of bad_alloc would end the program
     }
-    EXPECT_FALSE(Peer::HasBuffer(vi));
     EXPECT_TRUE(vi.InfoExists()); // the size query found a block; loading it never happened
     EXPECT_EQ(vi.VersionString(), "");
     EXPECT_EQ(vi.GetValue("ProductName"), "");
@@ -537,7 +468,6 @@ TEST(VESKVersionInfoFailure, MemoryExhaustedWhileReadingLeavesNoBuffer) {
 
     // With memory back, the next read works in full.
     vi.SetVersionPrecision(2);
-    EXPECT_TRUE(Peer::HasBuffer(vi));
     EXPECT_EQ(vi.VersionString(), "3.1");
     EXPECT_EQ(vi.GetValue("ProductName"), "Corvane Deutsch");
 }

@@ -108,22 +108,6 @@ private:
     std::wstring FFolder;
 };
 
-// The window's client area once it is painted and still.
-std::vector<DWORD> Picture(const TLauncherWindow& App) {
-    RECT r;
-    GetClientRect(App.Window(), &r);
-    MapWindowPoints(App.Window(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    std::vector<DWORD> last, now;
-    for (int i = 0; i < 100; ++i, Sleep(100)) {
-        last = std::move(now);
-        now = CaptureScreen(r);
-        if (now == last &&
-            std::any_of(now.begin(), now.end(), [&](DWORD p) { return p != now[0]; }))
-            return now;
-    }
-    throw std::runtime_error("the window is never painted and still");
-}
-
 // The language whose file the launcher takes here.
 const TLanguage& UsersLanguage() {
     char code[16] = {};
@@ -144,7 +128,7 @@ TEST(MediumFolder, ANameTheCodePageCannotWriteBehavesAsAPlainOne) {
     std::vector<DWORD> plainPicture;
     {
         TLauncherWindow app(plain.Exe());
-        plainPicture = Picture(app);
+        plainPicture = StillClientPicture(app.Window());
         InputKey(VK_ESCAPE, false);
         InputKey(VK_ESCAPE, true);
         ASSERT_TRUE(app.EndsWithin(20000)) << "Escape clicks Exit, which closes";
@@ -152,7 +136,7 @@ TEST(MediumFolder, ANameTheCodePageCannotWriteBehavesAsAPlainOne) {
     {
         // The same texts, version and captions, in the same fonts.
         TLauncherWindow app(odd.Exe());
-        const std::vector<DWORD> oddPicture = Picture(app);
+        const std::vector<DWORD> oddPicture = StillClientPicture(app.Window());
         ASSERT_EQ(oddPicture.size(), plainPicture.size());
         EXPECT_EQ(std::mismatch(oddPicture.begin(), oddPicture.end(), plainPicture.begin()).first -
                       oddPicture.begin(),

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Handles.h"
 #include "core/ScopeExit.h"
 #include "tests/common/LauncherProcess.h"
 
@@ -182,15 +183,15 @@ struct TLabelSeen {
 std::vector<TLabelSeen> Labels(HWND Window) {
     std::vector<TLabelSeen> labels;
     HWND panel = FindWindowExA(Window, nullptr, "TPanel", nullptr);
-    IAccessible* object = nullptr;
-    if (!panel || AccessibleObjectFromWindow(panel, OBJID_CLIENT, IID_IAccessible,
-                                             reinterpret_cast<void**>(&object)) != S_OK)
+    TComRef<IAccessible> object;
+    if (!panel ||
+        AccessibleObjectFromWindow(panel, OBJID_CLIENT, IID_IAccessible, object.put_void()) != S_OK)
         return labels;
     long count = 0;
     object->get_accChildCount(&count);
     std::vector<VARIANT> children(count);
     long got = 0;
-    AccessibleChildren(object, 0, count, children.data(), &got);
+    AccessibleChildren(object.get(), 0, count, children.data(), &got);
     for (long i = 0; i < got; ++i) {
         VARIANT role;
         if (children[i].vt == VT_I4 && object->get_accRole(children[i], &role) == S_OK &&
@@ -209,7 +210,6 @@ std::vector<TLabelSeen> Labels(HWND Window) {
         }
         VariantClear(&children[i]);
     }
-    object->Release();
     return labels;
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/Handles.h"
 #include "tests/common/LauncherProcess.h"
 
 namespace {
@@ -103,9 +104,8 @@ TEST(LaunchActions, ExitsDefaultActionFromAScreenReaderCloses) {
         button = inner;
     }
     CoInitialize(nullptr);
-    IAccessible* exit = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(button, OBJID_CLIENT, IID_IAccessible,
-                                         reinterpret_cast<void**>(&exit)),
+    TComRef<IAccessible> exit;
+    ASSERT_EQ(AccessibleObjectFromWindow(button, OBJID_CLIENT, IID_IAccessible, exit.put_void()),
               S_OK);
     VARIANT self;
     self.vt = VT_I4;
@@ -115,7 +115,7 @@ TEST(LaunchActions, ExitsDefaultActionFromAScreenReaderCloses) {
     EXPECT_STREQ(name, L"btnExit"); // no caption configured
     SysFreeString(name);
     EXPECT_EQ(exit->accDoDefaultAction(self), S_OK);
-    exit->Release();
+    exit = {};
     CoUninitialize();
     EXPECT_TRUE(app.EndsWithin(20000));
 }

@@ -1,4 +1,4 @@
-// Reading the launcher's configuration: texts, flags and hostile files.
+// Files in the platform's INI format: texts, flags, names and hostile files.
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,7 @@
 
 #include "core/CodePage.h"
 #include "core/Handles.h"
-#include "framework/Forms.h"
 #include "framework/IniFiles.h"
-#include "launcher/MainFM.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -171,26 +169,6 @@ TEST(TryStrToInt, GivesTheValues) {
     }
 }
 
-TEST(ReplaceAllTest, ReplacesEveryOccurrenceCaseSensitively) {
-    EXPECT_EQ(TfrmAutoRun::ReplaceAll("Line one%CRLF%Line two%CRLF%", "%CRLF%", "\r\n"),
-              "Line one\r\nLine two\r\n");
-    EXPECT_EQ(TfrmAutoRun::ReplaceAll("a%crlf%b", "%CRLF%", "\r\n"), "a%crlf%b");
-    EXPECT_EQ(TfrmAutoRun::ReplaceAll("%CRLF%%CRLF%", "%CRLF%", "-"), "--");
-    EXPECT_EQ(TfrmAutoRun::ReplaceAll("", "%CRLF%", "-"), "");
-    EXPECT_EQ(TfrmAutoRun::ReplaceAll("abc", "", "-"), "abc");
-}
-
-TEST(ErrorBoxTextTest, AddsAFullStopAfterCharactersThatSortAfterIt) {
-    EXPECT_EQ(ErrorBoxText("Thread creation error: busy"), "Thread creation error: busy.");
-    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
-    EXPECT_EQ(ErrorBoxText("Really!"), "Really!"); // '!' sorts before '.'
-    EXPECT_EQ(ErrorBoxText("(a)"), "(a)");
-    EXPECT_EQ(ErrorBoxText("code 5"), "code 5.");
-    EXPECT_EQ(ErrorBoxText("a/"), "a/.");
-    EXPECT_EQ(ErrorBoxText("caf\xE9"), "caf\xE9.");
-    EXPECT_EQ(ErrorBoxText(""), "");
-}
-
 // Whatever a configuration file holds, a read answers the default or a value
 // and comes back.
 TEST(IniFileHostileContent, AnswersDefaultsAndNeverHangs) {
@@ -226,14 +204,13 @@ TEST(IniFileHostileContent, AnswersDefaultsAndNeverHangs) {
     TIniFile folder(dir.MakeFolder("Autorun_en.ini"));
     EXPECT_EQ(folder.ReadText("WELCOME", "PRODUCT", "dflt"), "dflt");
 
-    // Locked by another handle that shares nothing.
+    // Locked by another handle that shares nothing: the file cannot be read.
     std::string locked = dir.Write("locked.ini", "[WELCOME]\r\nPRODUCT=Visible\r\n");
     TUniqueFile lock(CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(lock);
     TIniFile lockedIni(locked);
-    std::string product = lockedIni.ReadText("WELCOME", "PRODUCT", "dflt");
-    EXPECT_TRUE(product == "dflt" || product == "Visible") << product;
+    EXPECT_EQ(lockedIni.ReadText("WELCOME", "PRODUCT", "dflt"), "dflt");
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-// The thread class, and the module the framework takes its resources from,
-// set for a scope.
+// The classes of every program: the thread and the string list.
 
 #include <gtest/gtest.h>
 
@@ -9,26 +8,9 @@
 
 #include "core/Exception.h"
 #include "framework/Classes.h"
-#include "framework/Layout.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
-
-TEST(SettingScopes, ResourcesComeFromTheNewestScopesModuleOrFromTheProgram) {
-    const HINSTANCE program = GetModuleHandleA(nullptr);
-    const HINSTANCE kernel = GetModuleHandleA("kernel32.dll");
-    EXPECT_EQ(ResourceInstance(), program);
-    {
-        const TResourceInstanceScope other(kernel);
-        EXPECT_EQ(ResourceInstance(), kernel);
-        {
-            const TResourceInstanceScope own(nullptr);
-            EXPECT_EQ(ResourceInstance(), program);
-        }
-        EXPECT_EQ(ResourceInstance(), kernel);
-    }
-    EXPECT_EQ(ResourceInstance(), program);
-}
 
 class TCounter : public TThread {
 public:
@@ -76,6 +58,22 @@ TEST(Thread, WaitForRaisesTheBodysFailureOnTheWaitingThreadOnce) {
         EXPECT_NO_THROW(failing.WaitFor());
     }
     EXPECT_TRUE(failures.empty()) << "handed back, it goes nowhere else";
+}
+
+TEST(StringList, KeepsOrderAndDuplicatesAndComparesIgnoringCase) {
+    TStringList list;
+    list.Add("C:\\Medium\\Setup\\Setup.exe");
+    list.Add("http://example.com/");
+    list.Add("C:\\Medium\\Setup\\Setup.exe");
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.IndexOf("c:\\medium\\SETUP\\setup.EXE"), 0);
+    EXPECT_EQ(list.IndexOf("HTTP://EXAMPLE.COM/"), 1);
+    EXPECT_EQ(list.IndexOf("C:\\Medium\\Setup\\Setup.ex"), -1);
+    EXPECT_EQ(list.IndexOf(""), -1);
+    TStringList exact(true);
+    exact.Add("Setup.exe");
+    EXPECT_EQ(exact.IndexOf("setup.exe"), -1);
+    EXPECT_EQ(exact.IndexOf("Setup.exe"), 0);
 }
 
 } // namespace
