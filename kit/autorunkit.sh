@@ -1,26 +1,12 @@
 #!/bin/sh
 # Runs the publisher's kit, AutoRunKit.exe, under Wine on Linux, and makes a
-# medium's disc image with xorriso (usage below, or autorunkit.sh --help).
-# It keeps a Wine prefix of its own whose graphics
-# driver is Wine's null driver: the kit draws the launcher's window without
-# any display, on a server as on a desktop. Paths may be written the Linux
-# way, and names and texts in any script, under any locale.
+# medium's disc image with xorriso (autorunkit.sh --help says how). It keeps
+# a Wine prefix of its own whose graphics driver is Wine's null driver: the
+# kit draws the launcher's window without any display, on a server as on a
+# desktop. Paths may be written the Linux way, and names and texts in any
+# script, under any locale.
 set -e
-usage() {
-  cat <<'USAGE'
-usage:
-  autorunkit.sh check MEDIUM
-  autorunkit.sh preview MEDIUM [--lang ll ...] [--out DIR] [--hot] [--focused]
-  autorunkit.sh brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG] [--icon ICO]
-                      [--version a.b.c.d] [--product TEXT] [--company TEXT]
-                      [--copyright TEXT]
-  autorunkit.sh iso MEDIUM --out FILE [--label TEXT]
-  autorunkit.sh --help
-USAGE
-}
-case ${1:-} in
-  --help | -h) usage; exit 0 ;;
-esac
+iso_usage="  autorunkit.sh iso MEDIUM --out FILE [--label TEXT]"
 # Wine and xorriso read arguments and file names in the locale's character
 # set; in one without letters beyond ASCII (C, POSIX, or a locale the system
 # lacks) they would lose them, so they read them as UTF-8. The kit speaks
@@ -58,14 +44,13 @@ make_iso() {
         if [ $# -lt 2 ]; then echo "autorunkit: $1 needs a value" >&2; exit 2; fi
         if [ "$1" = --out ]; then out=$2; else label=$2; fi
         shift 2 ;;
-      -*) echo "autorunkit: unknown option $1" >&2; usage >&2; exit 2 ;;
+      -*) printf 'autorunkit: unknown option %s\nusage:\n%s\n' "$1" "$iso_usage" >&2; exit 2 ;;
       *) [ -z "$medium" ] || { echo "autorunkit: unexpected argument $1" >&2; exit 2; }
          medium=$1; shift ;;
     esac
   done
   if [ -z "$medium" ] || [ -z "$out" ]; then
-    echo "autorunkit: iso needs the medium's folder and --out FILE" >&2
-    usage >&2
+    printf "autorunkit: iso needs the medium's folder and --out FILE\nusage:\n%s\n" "$iso_usage" >&2
     exit 2
   fi
   if ! command -v xorriso >/dev/null; then
@@ -145,6 +130,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 fi
+# The kit's usage, as this script's, with the command it adds.
+case ${1:-} in
+  --help | -h)
+    wine "$exe" --help | sed -e 's/^  AutoRunKit /  autorunkit.sh /' \
+      -e 's/^                   \[/                      [/' -e '/ --help$/d'
+    printf '%s\n  autorunkit.sh --help\n' "$iso_usage"
+    exit 0 ;;
+esac
 # The kit's output goes through pipes: on a terminal, Wine would give it a
 # console of its own, with its own line ends. Through a pipe the kit writes
 # UTF-8 with LF line ends, as Linux programs do.

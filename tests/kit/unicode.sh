@@ -66,6 +66,10 @@ for locale in C en_US.UTF-8 ru_RU.UTF-8; do
   [ $status = 2 ] && [ "$(cat "$work/err")" = "AutoRunKit: error: cannot read the folder $dir/brak: File not found (error 2)" ] ||
     fail "$locale: a missing folder gives $status: $(cat "$work/err")"
 
+  # The kit's commands, as the wrapper's, and the one the wrapper adds.
   run "$locale" --help
-  [ $status = 0 ] && [ "$(head -n 1 "$work/out")" = usage: ] || fail "$locale: --help says $(cat "$work/out")"
+  [ $status = 0 ] && [ "$(head -n 1 "$work/out")" = usage: ] &&
+    grep -qx "  autorunkit.sh check MEDIUM" "$work/out" &&
+    grep -qx "  autorunkit.sh iso MEDIUM --out FILE \[--label TEXT\]" "$work/out" ||
+    fail "$locale: --help says $(cat "$work/out")"
 done
