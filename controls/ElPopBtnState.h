@@ -137,6 +137,4 @@ struct TElPopupButtonState {
     bool Hot() const { return MouseInControl || MouseInArrow; }
     // The glyph's hot pictures show: the pointer over the main part, or a press held.
     bool HotLook() const { return MouseInControl || Dragging; }
-
-    bool operator==(const TElPopupButtonState&) const = default;
 };

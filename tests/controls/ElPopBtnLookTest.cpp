@@ -108,6 +108,9 @@ void Apply(TElPopupButton& B, const std::string& Words) {
         else if (w == "Held") {
             B.SetIsSwitch(true);
             B.SetDown(true);
+        } else if (w == "GroupDown") {
+            B.SetGroupIndex(1);
+            B.SetDown(true);
         } else if (w == "Focused")
             B.SetFocus();
         else if (w == "Disabled")
@@ -266,6 +269,7 @@ TEST_F(ElPopBtnLook, TheArrowPartHasAFrameAndATriangle) {
         {"UseArrow", {hi, sh, face, face}, Magenta},
         {"UseArrow Flat", {face, face, face, face}, Magenta},
         {"UseArrow Flat PressOnArrow", {sh, hi, face, face}, Magenta},
+        {"UseArrow Flat GroupDown", {hi, sh, face, face}, Magenta},
         {"UseArrow Disabled", {hi, sh, face, face}, sh}, // embossed
     };
     for (const Case& c : cases) {

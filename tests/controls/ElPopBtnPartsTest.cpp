@@ -377,6 +377,20 @@ TEST_F(ElPopBtnParts, TheArrowPartPressedAndHoveredIsThePartDrawn) {
     Load("");
 }
 
+// The keys a button takes never reach its key events; the others do.
+TEST_F(ElPopBtnParts, OnlyTheKeysTheButtonLeavesReachItsKeyEvents) {
+    Load("  object btn: TElPopupButton\n  end\n");
+    TCustomElPopupButton* button = Button("btn");
+    button->SetFocus();
+    std::vector<WORD> offered;
+    button->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { offered.push_back(Key); };
+    for (WORD key : {WORD(VK_SPACE), WORD(VK_RETURN), WORD('A'), WORD(VK_F2)}) {
+        button->Perform(WM_KEYDOWN, key, 0);
+        button->Perform(WM_KEYUP, key, 0);
+    }
+    EXPECT_EQ(offered, (std::vector<WORD>{'A', VK_F2}));
+}
+
 TEST_F(ElPopBtnParts, AButtonOnAnImageFormShowsThePictureBeneathIt) {
     Load("  object img: TElImageForm\n    Picture.Resource = 'BACKGROUND'\n  end\n"
          "  object btn: TElPopupButton\n    Left = 30\n    Top = 40\n    Caption = ''\n"
