@@ -433,22 +433,17 @@ std::string NewManifest(const TLauncherFile& Launcher, const std::string& Descri
     return manifest.replace(text, end - text, XmlText(Description));
 }
 
-// The block of sixteen strings that holds the title, with the title in it
-// and the block's other strings as they were.
-std::vector<BYTE> TitleStrings(const TLauncherFile& Launcher, const std::string& Title) {
-    const std::string old = Launcher.Resource(RT_STRING, TitleBlock);
+// The block of sixteen strings that holds the title: the launcher's only
+// string, the others empty.
+std::vector<BYTE> TitleStrings(const std::string& Title) {
+    const std::wstring title = Wide(Title);
     std::vector<BYTE> block;
-    for (size_t i = 0, at = 0; i < 16; ++i) {
-        const WORD length = Get<WORD>(old, at);
-        std::wstring text(
-            reinterpret_cast<const wchar_t*>(old.data() + std::min(at + 2, old.size())),
-            std::min<size_t>(length, (old.size() - std::min(at + 2, old.size())) / 2));
-        at += 2 + 2 * text.size();
-        if (i == TitleStringId % 16)
-            text = Wide(Title);
-        const WORD size = static_cast<WORD>(text.size());
+    for (UINT i = 0; i < 16; ++i) {
+        const bool it = i == TitleStringId % 16;
+        const WORD size = it ? static_cast<WORD>(title.size()) : 0;
         PutBytes(block, &size, 2);
-        PutBytes(block, text.data(), 2 * text.size());
+        if (it)
+            PutBytes(block, title.data(), 2 * title.size());
     }
     return block;
 }
@@ -631,7 +626,7 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         if (!manifest.empty())
             replace(RT_MANIFEST, ManifestResource, bytes(manifest));
         if (names.Title)
-            replace(RT_STRING, TitleBlock, TitleStrings(*launcher, *names.Title));
+            replace(RT_STRING, TitleBlock, TitleStrings(*names.Title));
         if (!EndUpdateResourceA(update.release(), FALSE))
             RaiseLastError({"cannot write the copy's resources"});
     }

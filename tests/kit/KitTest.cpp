@@ -775,6 +775,9 @@ TEST_F(KitCheckInProcess, LayoutsTheLauncherCannotWorkWithAreRefusedOnTheirLine)
         {"OnClick = btnClick\n", "OnClick = btnClick\n      OnDblClick = btnClick\n", "OnDblClick",
          "error: OnDblClick = btnClick of btnViewDocumentation: the launcher binds no handler "
          "there"},
+        // Found wanting once the whole layout is read: on the file as a whole.
+        {"ActiveControl = btnInstall", "ActiveControl = lblWelcome1", "-",
+         "error: Active control lblWelcome1 not found"},
         {"OnCreate = FormCreate", "OnCreate = FormDestroy", "",
          "error: OnCreate = FormDestroy of the window: the launcher's handler for it is "
          "FormCreate"},
@@ -809,10 +812,13 @@ TEST_F(KitCheckInProcess, LayoutsTheLauncherCannotWorkWithAreRefusedOnTheirLine)
             EXPECT_EQ(judgement.WindowSize.cx, 420);
             continue;
         }
-        const int line = LineOf(layout, !c.At.empty() ? c.At : !c.To.empty() ? c.To : "object");
+        const int line = c.At == "-" ? 0
+                                     : LineOf(layout, !c.At.empty()   ? c.At
+                                                      : !c.To.empty() ? c.To
+                                                                      : "object");
         ASSERT_EQ(findings.size(), 1u) << c.To;
-        EXPECT_EQ(findings[0].rfind("my.layout:" + std::to_string(line) + ": " + c.Finding, 0), 0u)
-            << findings[0];
+        const std::string where = line ? ":" + std::to_string(line) : "";
+        EXPECT_EQ(findings[0].rfind("my.layout" + where + ": " + c.Finding, 0), 0u) << findings[0];
         EXPECT_EQ(judgement.Refused(), c.Finding.rfind("error", 0) == 0) << c.To;
     }
 }
@@ -1276,6 +1282,40 @@ TEST(KitBrand, TextsThatReadPoorlyOnTheNewLookAreReported) {
             << run.Out;
         EXPECT_EQ(run.Status, c.Poor.empty() ? 0u : 1u) << run.Out;
     }
+}
+
+// On bands of colour, the welcome line reads poorly only where it is long
+// enough to reach the green band: check says so in the file of that language,
+// at the line of the text; the texts that read poorly in every language, once,
+// for the launcher.
+TEST(KitCheck, TextsThatReadPoorlyInOneLanguageAreReportedInItsFile) {
+    TempFolder t;
+    const std::string demo = WindowsPath(DEMO_MEDIUM) + "\\";
+    for (const char* file : {"AutoRun.exe", "autorun.inf", "Setup\\Setup.exe"})
+        t.Write(file, ReadWholeFile(demo + file));
+    const std::string buttons =
+        "[btnInstall]\r\nCAPTION=Go\r\n[btnViewSystemRequirements]\r\n"
+        "[btnViewDocumentation]\r\n[btnExit]\r\nCAPTION=Exit\r\nCLOSE=1\r\n";
+    t.Write("Autorun\\Autorun_en.ini", "[WELCOME]\r\nWELCOME1=Hi\r\n" + buttons);
+    t.Write("Autorun\\Autorun_de.ini",
+            "[WELCOME]\r\nWELCOME1=Vielen Dank und willkommen\r\n" + buttons);
+    TRun run = RunKit("brand AutoRun.exe --out AutoRun.exe --picture " + WindowsPath(KIT_PICTURES) +
+                          "\\bands.png",
+                      t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    run = RunKit("check .", t.Path());
+    std::vector<std::string> poor;
+    for (size_t at = 0, end; (end = run.Out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = run.Out.substr(at, end - at);
+        const size_t text = line.find(": warning: the text of ");
+        if (text != std::string::npos)
+            poor.push_back(line.substr(0, text) + " " +
+                           line.substr(text + 23, line.find(',', text) - text - 23));
+    }
+    EXPECT_EQ(poor,
+              (std::vector<std::string>{".\\Autorun\\Autorun_de.ini:2 lblWelcome1",
+                                        ".\\AutoRun.exe lblFullVersion", ".\\AutoRun.exe btnExit"}))
+        << run.Out;
 }
 
 // Pictures an image program made become the 24-bit bitmap the launcher reads
