@@ -4,11 +4,17 @@
 
 #include "core/SysErrorMessage.h"
 
-void RaiseLastError(std::initializer_list<std::string_view> What) {
-    RaiseError(GetLastError(), What);
+Exception::Exception(std::string Message) : FMessage(std::move(Message)), FCode(0) {}
+
+Exception::Exception(std::string Message, unsigned long Code, std::source_location Where)
+    : FMessage(std::move(Message)), FCode(Code), FWhere(Where) {}
+
+void RaiseLastError(std::initializer_list<std::string_view> What, std::source_location Where) {
+    RaiseError(GetLastError(), What, Where);
 }
 
-void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What) {
+void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What,
+                std::source_location Where) {
     std::string message;
     for (std::string_view part : What)
         message += part;
@@ -17,13 +23,13 @@ void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What
         // A COM failure reads as the platform writes it, in hexadecimal.
         std::string code = "0x00000000";
         if (FAILED(static_cast<HRESULT>(Code)))
-            for (size_t i = code.size(); Code; Code >>= 4)
-                code[--i] = "0123456789ABCDEF"[Code & 15];
+            for (size_t i = code.size(), c = Code; c; c >>= 4)
+                code[--i] = "0123456789ABCDEF"[c & 15];
         else
             code = std::to_string(Code);
         message += (text.empty() ? "" : ": " + text) + " (error " + code + ")";
     }
-    throw Exception(std::move(message));
+    throw Exception(std::move(message), Code, Where);
 }
 
 void HandleException(std::exception_ptr Failure) noexcept {

@@ -17,10 +17,12 @@ std::string ReadFileBytes(const std::wstring& Path, std::string_view Shown) {
         RaiseLastError({"cannot read ", Shown});
     std::string bytes;
     char buffer[65536];
-    DWORD n;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
-        bytes.append(buffer, n);
-    return bytes;
+    for (DWORD n;; bytes.append(buffer, n)) {
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr))
+            RaiseLastError({"cannot read ", Shown}); // never a part of the file as the whole
+        if (n == 0)
+            return bytes;
+    }
 }
 
 void WriteFileBytes(const std::wstring& Path, std::string_view Shown, const std::string& Bytes) {

@@ -18,7 +18,7 @@ template <class F> F ResolveEntry(HMODULE Module, const char* Name) noexcept {
 // through it; it is read from Module, a member declared before it, and is
 // nullptr when Module is, or lacks it:
 //     struct TSoundApi {
-//         HMODULE Module = LoadSystemLibrary("winmm.dll");
+//         HMODULE Module = LoadSystemLibrary("winmm.dll"); // or a TSystemLibrary
 //         RUNTIME_ENTRY(Module, PlaySoundA);
 //     };
 // A function the platform's headers do not declare is declared once beside

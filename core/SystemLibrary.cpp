@@ -21,8 +21,12 @@ HMODULE LoadSystemLibrary(const char* FileName) noexcept {
     char path[MAX_PATH];
     UINT length = GetSystemDirectoryA(path, MAX_PATH);
     const size_t name = std::strlen(FileName);
-    if (length == 0 || length + 1 + name >= MAX_PATH)
+    if (length == 0)
         return nullptr;
+    if (length + 1 + name >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
     if (path[length - 1] != '\\')
         path[length++] = '\\';
     std::memcpy(path + length, FileName, name + 1);

@@ -11,5 +11,18 @@ void RestrictDllSearch();
 
 // Loads a system DLL by its full path in the system folder, so that a file of
 // the same name beside the program (on the medium) is never picked up;
-// nullptr when it cannot be loaded.
+// nullptr, with the reason as the thread's last error, when it cannot be
+// loaded.
 HMODULE LoadSystemLibrary(const char* FileName) noexcept;
+
+// A system library as a table of functions loaded at run time holds it
+// (RuntimeTable.h) when a missing library is reported: loaded by
+// LoadSystemLibrary, with the load's error kept for the report.
+struct TSystemLibrary {
+    explicit TSystemLibrary(const char* FileName) noexcept
+        : Module(LoadSystemLibrary(FileName)), Error(Module ? ERROR_SUCCESS : GetLastError()) {}
+    operator HMODULE() const noexcept { return Module; }
+
+    HMODULE Module;
+    DWORD Error;
+};

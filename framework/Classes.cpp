@@ -32,8 +32,12 @@ template class TBasicStringList<std::wstring>;
 
 TThread::TThread() {
     FHandle.reset(CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr));
-    if (!FHandle)
-        throw Exception("Thread creation error: " + SysErrorMessage(GetLastError()));
+    if (!FHandle) {
+        const DWORD error = GetLastError();
+        // The text stays as callers and people have always known it: the
+        // reason after it, the code on the exception.
+        throw Exception("Thread creation error: " + SysErrorMessage(error), error);
+    }
 }
 
 TThread::~TThread() {

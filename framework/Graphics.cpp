@@ -192,9 +192,21 @@ std::string SizeText(int Width, int Height) {
 }
 
 namespace {
-void MadeOrThrow(bool Made, int Width, int Height) {
-    if (!Made)
-        throw Exception("Cannot make a picture of " + SizeText(Width, Height));
+// Raises, with the system's reason, when the drawing call just returned made
+// no Handle. The caller clears the thread's last error before the call, which
+// not every drawing call sets, so that no older error is taken for its.
+void MadeOrRaise(const void* Handle, int Width, int Height) {
+    if (Handle)
+        return;
+    const DWORD error = GetLastError();
+    RaiseError(error, {"Cannot make a picture of ", SizeText(Width, Height)});
+}
+
+HDC MemoryDC(int Width, int Height) {
+    SetLastError(ERROR_SUCCESS);
+    HDC dc = CreateCompatibleDC(nullptr);
+    MadeOrRaise(dc, Width, Height);
+    return dc;
 }
 } // namespace
 
@@ -356,7 +368,7 @@ void TPicture::Take(std::unique_ptr<TGraphic> Graphic) {
 }
 
 TMemoryBitmap::TMemoryBitmap(int Width, int Height, COLORREF Fill)
-    : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)), FDC(CreateCompatibleDC(nullptr)),
+    : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)), FDC(MemoryDC(Width, Height)),
       FBitmap([&] {
           BITMAPINFO bi{};
           bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -365,20 +377,26 @@ TMemoryBitmap::TMemoryBitmap(int Width, int Height, COLORREF Fill)
           bi.bmiHeader.biPlanes = 1;
           bi.bmiHeader.biBitCount = 24;
           void* bits = nullptr;
-          return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+          SetLastError(ERROR_SUCCESS);
+          HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+          MadeOrRaise(bitmap, Width, Height);
+          return bitmap;
       }()),
       FSelect(std::in_place, FDC.get(), FBitmap.get()) {
-    MadeOrThrow(FDC && FBitmap, Width, Height);
     RECT r{0, 0, FWidth, FHeight};
     TUniqueBrush brush(CreateSolidBrush(Fill));
     ::FillRect(FDC.get(), &r, brush.get());
 }
 
 TMemoryBitmap::TMemoryBitmap(int Width, int Height, TMonochrome)
-    : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)), FDC(CreateCompatibleDC(nullptr)),
-      FBitmap(CreateBitmap(std::max(FWidth, 1), std::max(FHeight, 1), 1, 1, nullptr)),
+    : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)), FDC(MemoryDC(Width, Height)),
+      FBitmap([&] {
+          SetLastError(ERROR_SUCCESS);
+          HBITMAP bitmap = CreateBitmap(std::max(FWidth, 1), std::max(FHeight, 1), 1, 1, nullptr);
+          MadeOrRaise(bitmap, Width, Height);
+          return bitmap;
+      }()),
       FSelect(std::in_place, FDC.get(), FBitmap.get()) {
-    MadeOrThrow(FDC && FBitmap, Width, Height);
     PatBlt(FDC.get(), 0, 0, FWidth, FHeight, BLACKNESS);
 }
 

@@ -28,13 +28,9 @@ constexpr GUID Bgra32 = {
 // Loaded from the system folder on first use and kept for the process: the
 // objects it makes run its code.
 struct TCodecApi {
-    HMODULE Module = LoadSystemLibrary("windowscodecs.dll");
+    TSystemLibrary Module{"windowscodecs.dll"};
     RUNTIME_ENTRY(Module, WICCreateImagingFactory_Proxy);
 };
-
-decltype(&::WICCreateImagingFactory_Proxy) FactoryEntry() {
-    return RuntimeTable<TCodecApi>().WICCreateImagingFactory_Proxy;
-}
 
 enum class TJpegState { Whole, CutShort, Damaged };
 
@@ -122,9 +118,12 @@ void CheckSize(unsigned Width, unsigned Height, const std::string& Source) {
                            ", more than the 4096 x 4096 a picture may have");
 }
 
-void Check(HRESULT Result, const std::string& Source, const char* Reason) {
+// A call of the imaging component that failed: what it could not do, then
+// the component's own reason and code.
+void Check(HRESULT Result, const std::string& Source, const char* Step,
+           std::source_location Where = std::source_location::current()) {
     if (FAILED(Result))
-        Refuse(Source, Reason);
+        RaiseError(static_cast<unsigned long>(Result), {"Cannot read ", Source, ": ", Step}, Where);
 }
 
 } // namespace
@@ -138,17 +137,19 @@ TPixels DecodePicture(const std::string& Bytes, const std::string& Source) {
             Refuse(Source, "its JPEG data is damaged");
         CheckSize(header.Width, header.Height, Source);
     }
-    const auto create = FactoryEntry();
-    if (!create)
-        Refuse(Source, "the system's imaging component (windowscodecs.dll) cannot be loaded");
+    const TCodecApi& codec = RuntimeTable<TCodecApi>();
+    if (!codec.WICCreateImagingFactory_Proxy)
+        RaiseError(codec.Module.Error,
+                   {"Cannot read ", Source,
+                    ": the system's imaging component (windowscodecs.dll) cannot be loaded"});
     TComRef<IWICImagingFactory> factory;
-    Check(create(WINCODEC_SDK_VERSION, factory.put()), Source,
+    Check(codec.WICCreateImagingFactory_Proxy(WINCODEC_SDK_VERSION, factory.put()), Source,
           "the system's imaging component does not start");
     TComRef<IWICStream> stream;
-    Check(factory->CreateStream(stream.put()), Source, "out of memory");
+    Check(factory->CreateStream(stream.put()), Source, "the imaging component makes no stream");
     Check(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(Bytes.data())),
                                        static_cast<DWORD>(Bytes.size())),
-          Source, "out of memory");
+          Source, "the imaging component takes no bytes");
     TComRef<IWICBitmapDecoder> decoder;
     Check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                            decoder.put()),
@@ -156,12 +157,13 @@ TPixels DecodePicture(const std::string& Bytes, const std::string& Source) {
     TComRef<IWICBitmapFrameDecode> frame;
     Check(decoder->GetFrame(0, frame.put()), Source, "it holds no picture");
     UINT width = 0, height = 0;
-    Check(frame->GetSize(&width, &height), Source, "it is damaged");
+    Check(frame->GetSize(&width, &height), Source, "its size cannot be read");
     if (width == 0 || height == 0)
         Refuse(Source, "it holds no picture");
     CheckSize(width, height, Source);
     TComRef<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(converter.put()), Source, "out of memory");
+    Check(factory->CreateFormatConverter(converter.put()), Source,
+          "the imaging component makes no converter");
     Check(converter->Initialize(frame.get(), Bgra32, WICBitmapDitherTypeNone, nullptr, 0.0,
                                 WICBitmapPaletteTypeCustom),
           Source, "its pixels cannot be converted");
@@ -171,7 +173,7 @@ TPixels DecodePicture(const std::string& Bytes, const std::string& Source) {
     picture.Pixels.resize(static_cast<size_t>(width) * height);
     Check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(picture.Pixels.size() * 4),
                                 reinterpret_cast<BYTE*>(picture.Pixels.data())),
-          Source, "it is damaged");
+          Source, "its pixels cannot be read");
     return picture;
 }
 

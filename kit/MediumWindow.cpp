@@ -113,10 +113,14 @@ TPixels TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
         sizeof(BITMAPINFOHEADER), picture.Width, -picture.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     TUniqueWindowDC screen = ClientDC(nullptr);
+    // The drawing calls do not always set the last error: none is an older one.
+    SetLastError(ERROR_SUCCESS);
     TUniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        RaiseLastError({"no room for a picture of the window"});
     TUniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
-    if (!bitmap || !dc)
-        throw Exception("no room for a picture of the window");
+    if (!dc)
+        RaiseLastError({"no room for a picture of the window"});
     {
         TSelectScope select(dc.get(), bitmap.get());
         FForm->PaintAllTo(dc.get(), 0, 0);

@@ -23,11 +23,15 @@ std::wstring ObjectName(std::wstring Path) {
 } // namespace
 
 // Without the object nothing can be found out, and this launcher runs.
-TLauncherInstance::TLauncherInstance(const std::wstring& ExePath)
-    : FMapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TShared),
-                                  ObjectName(ExePath).c_str())),
-      FFirst(!FMapping || GetLastError() != ERROR_ALREADY_EXISTS),
-      FView(MapViewOfFile(FMapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(TShared))) {}
+TLauncherInstance::TLauncherInstance(const std::wstring& ExePath) {
+    const std::wstring name = ObjectName(ExePath);
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                        sizeof(TShared), name.c_str());
+    // Whether the mapping was made or found, read before anything else runs.
+    FFirst = !mapping || GetLastError() != ERROR_ALREADY_EXISTS;
+    FMapping.reset(mapping);
+    FView.reset(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(TShared)));
+}
 
 void TLauncherInstance::ActivateFirst() const {
     const auto* shared = static_cast<const TShared*>(FView.get());

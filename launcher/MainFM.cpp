@@ -25,13 +25,9 @@ namespace {
 // tens of milliseconds: it is loaded from the system folder at the first start
 // of a target. nullptr when it cannot be had.
 struct TShellApi {
-    HMODULE Module = LoadSystemLibrary("shell32.dll");
+    TSystemLibrary Module{"shell32.dll"};
     RUNTIME_ENTRY(Module, ShellExecuteExW);
 };
-
-decltype(&::ShellExecuteExW) ShellExecuteEntry() {
-    return RuntimeTable<TShellApi>().ShellExecuteExW;
-}
 
 // Names the start of a target too long to open: the first characters that
 // fit a line.
@@ -156,10 +152,10 @@ void TfrmAutoRun::ShellOpen(const std::wstring& Path) {
     info.hwnd = Handle();
     info.lpFile = Path.c_str();
     info.nShow = SW_SHOWNORMAL;
-    const auto shellExecute = ShellExecuteEntry();
-    if (!shellExecute)
-        throw Exception("The system's shell (shell32.dll) cannot be loaded");
-    if (!shellExecute(&info))
+    const TShellApi& shell = RuntimeTable<TShellApi>();
+    if (!shell.ShellExecuteExW)
+        RaiseError(shell.Module.Error, {"The system's shell (shell32.dll) cannot be loaded"});
+    if (!shell.ShellExecuteExW(&info))
         return; // the shell has told the user
     TrackProcess(info.lpFile, TUniqueHandle(info.hProcess));
 }

@@ -104,7 +104,9 @@ bool IsElevated(HANDLE Token) {
     DWORD returned = 0;
     if (!Api().GetTokenInformation(Token, TokenElevation, buffer.get(), room, &returned)) {
         const DWORD error = GetLastError();
-        throw Exception("Error raised from call. " + SysErrorMessage(error));
+        // The text stays as callers and people have always known it: the
+        // reason after it, the code on the exception.
+        throw Exception("Error raised from call. " + SysErrorMessage(error), error);
     }
     TOKEN_ELEVATION elevation;
     std::memcpy(&elevation, buffer.get(), sizeof elevation);

@@ -108,7 +108,7 @@ struct TProgramEntries {
     RUNTIME_ENTRY(Module, RuntimeEntryProbe);
 };
 struct TMissingModuleEntries {
-    HMODULE Module = LoadSystemLibrary("no-such-library.dll");
+    TSystemLibrary Module{"no-such-library.dll"};
     RUNTIME_ENTRY(Module, RuntimeEntryProbe);
 };
 
@@ -121,7 +121,8 @@ TEST(RuntimeEntries, AreTheirModulesFunctionsOrNothing) {
     ASSERT_NE(program.RuntimeEntryProbe, nullptr);
     EXPECT_EQ(program.RuntimeEntryProbe(), 42u);
     const TMissingModuleEntries missing;
-    EXPECT_EQ(missing.Module, nullptr);
+    EXPECT_EQ(missing.Module.Module, nullptr);
+    EXPECT_EQ(missing.Module.Error, static_cast<DWORD>(ERROR_MOD_NOT_FOUND)); // kept for a report
     EXPECT_EQ(missing.RuntimeEntryProbe, nullptr);
 }
 
@@ -174,7 +175,10 @@ TEST(RuntimeEntries, ASystemLibraryIsLookedForOnlyWhenItsFullPathFitsThePathLimi
         const std::string name(path - length - 1, 'x');
         SetLastError(12345);
         EXPECT_EQ(LoadSystemLibrary(name.c_str()), nullptr);
-        EXPECT_EQ(GetLastError() != 12345, path < MAX_PATH) << path << " characters";
+        // Looked for and not found, or not looked for: each says which.
+        EXPECT_EQ(GetLastError(), path < MAX_PATH ? static_cast<DWORD>(ERROR_MOD_NOT_FOUND)
+                                                  : static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE))
+            << path << " characters";
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -232,6 +234,17 @@ TEST(JPEGImage, BrokenFilesAreClearErrorsNamingTheFileAndThePictureStays) {
                   DecodePicture(ReadWholeFile(Beside("wide.png")), "wide.png");
               }).find("wide.png: it is 4097 x 4096 pixels, more than the 4096 x 4096"),
               std::string::npos);
+    // A call of the imaging component that fails: what it could not do, with
+    // the component's own code, not a guess at the cause.
+    try {
+        DecodePicture("no picture at all", "text.bin");
+        ADD_FAILURE() << "decoded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Code(), static_cast<unsigned long>(WINCODEC_ERR_COMPONENTNOTFOUND));
+        EXPECT_EQ(
+            e.Message().rfind("Cannot read text.bin: it is no picture the system can read", 0), 0u);
+        EXPECT_NE(e.Message().find("(error 0x88982F50)"), std::string::npos) << e.Message();
+    }
     TPicture picture;
     const std::string missing = t.Path() + "missing.jpg";
     EXPECT_NE(MessageOf([&] { picture.LoadFromFile(missing); }).find("cannot read " + missing),

@@ -281,6 +281,7 @@ struct TOutcome {
     bool Answer = false;
     bool Raised = false;
     std::string Error;
+    unsigned long Code = 0;
     std::vector<std::string> Events;
 };
 
@@ -299,6 +300,7 @@ TOutcome RunFake(const TScenario& Scenario, bool CheckElevation) {
         } catch (const Exception& error) {
             outcome.Raised = true;
             outcome.Error = error.Message();
+            outcome.Code = error.Code();
         }
         gTrackArrays = false;
     }
@@ -467,9 +469,10 @@ TEST_P(AdminAnswer, AnswersAndReleasesEverything) {
     const TAdminCase& c = GetParam();
     const TOutcome outcome = RunFake(c.Scenario, c.CheckElevation);
     EXPECT_EQ(outcome.Raised, c.Expected == TResult::Raises) << outcome.Error;
-    if (c.Expected == TResult::Raises)
+    if (c.Expected == TResult::Raises) {
         EXPECT_EQ(outcome.Error, c.Error);
-    else
+        EXPECT_EQ(outcome.Code, c.Scenario.ElevationError); // the failed read's, or none
+    } else
         EXPECT_EQ(outcome.Answer, c.Expected == TResult::True);
     EXPECT_EQ(Releases(outcome.Events), c.Releases);
     EXPECT_EQ(Contains(outcome.Events, "elevation size"), c.AsksElevation);
