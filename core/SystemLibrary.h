@@ -6,7 +6,8 @@
 // Makes every later DLL load of the process, the system's own delayed ones
 // included, search the system folder only: never the program's folder (a
 // writable medium may carry a DLL named like a system library) nor the current
-// folder. Both calls are looked up at run time, for systems that lack them.
+// folder. Both calls are looked up at run time: Windows 7 has the first only
+// with its update KB2533623.
 void RestrictDllSearch();
 
 // Loads a system DLL by its full path in the system folder, so that a file of

@@ -572,7 +572,11 @@ void TApplication::Run() {
     try {
         FMainForm->Show();
     } catch (...) {
-        ShowException(std::current_exception());
+        HandleException(std::current_exception());
+        // Without its window there is nothing to run: the failure said, the
+        // program ends.
+        if (!FMainForm->HandleAllocated())
+            return;
     }
     MSG msg;
     while (!FTerminated) {

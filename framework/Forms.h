@@ -189,7 +189,8 @@ public:
     }
 
     // Shows the main form as the platform's start-up request asks and runs the
-    // message loop until Terminate.
+    // message loop until Terminate; returns at once, the failure handled, when
+    // the main form's window cannot be made.
     void Run();
     void Terminate();
     // Handles the messages waiting in the queue, then returns.

@@ -66,14 +66,13 @@ std::string Text(std::string Bytes, UINT CodePage) {
 }
 
 // Hands each line of the file's text to Line, without blanks around it,
-// as the platform's profile reader splits it, until Line answers false. A
-// line holds a section header ("[" to the last "]" on it) or a key; blanks
-// around names and values do not count.
+// as the platform's profile reader splits it, until Line answers false: a
+// carriage return ends a line as a line feed does, alone too. A line holds a
+// section header ("[" to the last "]" on it) or a key; blanks around names
+// and values do not count, inside a header's brackets neither.
 template <class F> void ScanLines(std::string_view Text, F Line) {
     for (size_t start = 0; start < Text.size();) {
-        size_t end = Text.find('\n', start);
-        if (end == std::string_view::npos) // a file of old Macintosh line ends
-            end = Text.find('\r', start);
+        size_t end = Text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = Text.size();
         const std::string_view line = Trim(Slice(Text, start, end - start));
@@ -89,7 +88,7 @@ std::optional<std::string_view> HeaderName(std::string_view Line) {
     const size_t close = Line.rfind(']');
     if (Line.front() != '[' || close == std::string_view::npos)
         return std::nullopt;
-    return Slice(Line, 1, close - 1);
+    return Trim(Slice(Line, 1, close - 1));
 }
 
 // A key line's name; its value, after "=", when it has one.

@@ -10,7 +10,9 @@ namespace Themes {
 
 namespace {
 
-// Kept for the process's life: theme handles may outlive any one window.
+// Kept for the process's life: theme handles may outlive any one window. The
+// platform check always passes on the systems the launcher runs on (Windows 7
+// on); it stays as the controls' rule has it.
 HMODULE LoadThemeModule() noexcept {
     OSVERSIONINFOA version;
     return ReadWindowsVersion(version) && PlatformHasThemes(version)

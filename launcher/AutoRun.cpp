@@ -27,5 +27,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     frmAutoRun->SetInstance(&instance);
     application.Run();
-    return 0;
+    return frmAutoRun->HandleAllocated() ? 0 : 1;
 }

@@ -138,6 +138,8 @@ void TfrmAutoRun::LaunchTarget(const std::string& Path, bool NeedsAdmin) {
         ShowMessageDlg(TargetTooLongMessage(target), TMsgDlgType::mtError);
         return;
     }
+    // Every system the launcher runs on (Windows 7 on) is of the NT family;
+    // the check stays as the launcher's rule has it.
     if (NeedsAdmin && IsWinNT() && !IsAdmin(true)) {
         ShowMessageDlg(ToWide(FNoAdminMessage, FCodePage), TMsgDlgType::mtInformation);
         return;
@@ -201,7 +203,6 @@ void TfrmAutoRun::FormClose(TObject*, TCloseAction& Action) {
 
 void TfrmAutoRun::SetInstance(TLauncherInstance* Instance) {
     FInstance = Instance;
-    FInstance->Publish(Handle());
 }
 
 void TfrmAutoRun::WndProc(TMessage& Message) {
@@ -223,6 +224,10 @@ void TfrmAutoRun::CreateWnd() {
     // the system's. Straight to the default procedure, it is kept wide.
     DefWindowProcW(Handle(), WM_SETTEXT, 0,
                    reinterpret_cast<LPARAM>(ToWide(Caption(), FCodePage).c_str()));
+    // Made when the message loop shows the window, inside its barrier, which
+    // reports a window that cannot be made; later starts find it from now on.
+    if (FInstance)
+        FInstance->Publish(Handle());
 }
 
 void TfrmAutoRun::imgBackgroundMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

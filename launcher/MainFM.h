@@ -52,7 +52,8 @@ public:
     int RunningPackages() const { return FRunningPackages; }
 
     // The launcher's registration as the one of its medium: the window is
-    // published to later starts, and withdrawn when it closes for good.
+    // published to later starts once it is made, and withdrawn when it
+    // closes for good.
     void SetInstance(TLauncherInstance* Instance);
 
     void WndProc(TMessage& Message) override;
@@ -67,7 +68,8 @@ public:
 
 protected:
     const char* ClassName() const override { return "TfrmAutoRun"; }
-    // Gives the window its title in wide characters, from the file's code page.
+    // Gives the window its title in wide characters, from the file's code
+    // page, and publishes it to later starts.
     void CreateWnd() override;
     const char* LayoutResourceName() const override { return "TFRMAUTORUN"; }
 

@@ -119,6 +119,8 @@ const TSecurityApi& RealSecurityApi() {
     return gRealApi;
 }
 
+// Always so on the systems the launcher runs on (Windows 7 on); asked as the
+// administrator check's rule has it.
 bool IsVistaOrLater() {
     OSVERSIONINFOA info;
     if (!ReadWindowsVersion(info, Api().GetVersionExA))

@@ -128,6 +128,32 @@ TEST(Forms, CloseActionsDecideWhatClosingDoes) {
     EXPECT_TRUE(log.texts.empty());
 }
 
+// A form whose window belongs to a window that does not exist.
+class TUnmadeForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TForm::CreateParams(Params);
+        Params.WndParent = reinterpret_cast<HWND>(0x1234);
+    }
+};
+
+TEST(Forms, AMainFormWhoseWindowCannotBeMadeIsReportedAndNoLoopRuns) {
+    TApplication app;
+    FailureLog log;
+    TUnmadeForm* form = nullptr;
+    app.CreateForm(form);
+    const UINT ran = WM_APP + 7;
+    PostMessageA(nullptr, ran, 0, 0); // a loop that ran would take it
+    app.Run();
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0].rfind("Cannot create window", 0), 0u) << log.texts[0];
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, ran, ran, PM_REMOVE));
+}
+
 // The form holds its focused control, whoever owns it; a control that leaves
 // the form, freed or given another parent, must not stay held (focusing the
 // next one would tell a freed object it lost the focus). The system may hand

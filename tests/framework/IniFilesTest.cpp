@@ -49,6 +49,12 @@ TEST(IniFileReadText, FollowsTheProfileRules) {
         {"a header without ] is none", "[s]\r\n[t\r\nK=in s\r\n", "s", "K", "in s"},
         {"blanks around names go", "  [s]\r\n\t K \t= v\r\n", " s ", " K ", "v"},
         {"old Macintosh line ends", "[s]\rK=mac\r", "s", "K", "mac"},
+        // As the platform's reader: a lone carriage return ends a line also
+        // in a file of CR LF, and blanks inside a header's brackets go.
+        {"a lone CR ends a line", "[s]\r\nA=1\rK=2\r\n", "s", "K", "2"},
+        {"a lone CR ends a value", "[s]\r\nK=1\rL=2\r\n", "s", "K", "1"},
+        {"blanks inside the brackets", "[ btnInstall ]\r\nCAPTION=Up\r\n", "btnInstall", "CAPTION",
+         "Up"},
         {"first of two sections wins", "[s]\r\nA=1\r\n[S]\r\nK=2\r\n", "s", "K", "<default>"},
         // Letters of any code page come back byte for byte, also on a system
         // whose code page has several bytes to a letter: Russian in
