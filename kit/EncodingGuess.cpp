@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/Utf8.h"
@@ -81,9 +82,25 @@ TScript ScriptOf(wchar_t C, unsigned CodePage) {
     return TScript::Other;
 }
 
-// A character that may stand in a word beside letters: ASCII, a letter, a digit.
+// Punctuation that writing in some script puts right beside its words:
+// quotation marks, dashes, the ellipsis, the full stops, commas and brackets
+// of Chinese and Japanese, full-width punctuation.
+bool IsPunctuation(wchar_t C) {
+    static const struct {
+        wchar_t First, Last;
+    } marks[] = {{0x00A1, 0x00A1}, {0x00AB, 0x00AB}, {0x00B7, 0x00B7}, {0x00BB, 0x00BB},
+                 {0x00BF, 0x00BF}, {0x037E, 0x037E}, {0x0387, 0x0387}, {0x2010, 0x2027},
+                 {0x2039, 0x203A}, {0x3001, 0x3003}, {0x3008, 0x3011}, {0x3014, 0x301F},
+                 {0x30FB, 0x30FB}, {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40},
+                 {0xFF5B, 0xFF65}};
+    return std::any_of(std::begin(marks), std::end(marks),
+                       [C](const auto& m) { return C >= m.First && C <= m.Last; });
+}
+
+// A character that may stand in a word beside letters: ASCII, a letter, a
+// digit, punctuation.
 bool IsPlain(wchar_t C) {
-    return C && (C < 0x80 || (Type(C) & (C1_ALPHA | C1_DIGIT)));
+    return C && (C < 0x80 || (Type(C) & (C1_ALPHA | C1_DIGIT)) || IsPunctuation(C));
 }
 
 // Words end at ASCII characters other than letters and digits, which read

@@ -3,12 +3,12 @@
 // told from the words its bytes make in each.
 //
 // A word reads wrong in an encoding when it holds a byte the encoding lacks,
-// a sign or a private character touching a letter (S±, Polish in ISO-8859-2
-// read as Windows-1250), a capital beyond ASCII right after a small letter
-// (хУФБОПЧЛБ, Russian in KOI8-R read as Windows-1251), or letters of two
-// scripts side by side (Chinese characters and kana, Big5 read as GBK). A
-// file whose own code page makes such words, while an encoding files of its
-// language are often saved in by mistake makes none, was saved in that one.
+// a sign other than punctuation or a private character touching a letter
+// (S±, Polish in ISO-8859-2 read as Windows-1250), a capital beyond ASCII right after a small
+// letter (хУФБОПЧЛБ, Russian in KOI8-R read as Windows-1251), or letters of two scripts side by
+// side (Chinese characters and kana, Big5 read as GBK). A file whose own code page makes such
+// words, while an encoding files of its language are often saved in by mistake makes none, was
+// saved in that one.
 
 #include <optional>
 #include <string>

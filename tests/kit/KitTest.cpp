@@ -318,6 +318,10 @@ TEST(KitText, TellsTheEncodingAFileWasSavedInByMistake) {
         {"Установка программы", 1251, 866, nullptr, "Установка"},
         {"请安装软件", 950, 936, nullptr, "请安装软件"},
         {"歡迎使用本產品", 936, 950, nullptr, "歡迎使用本產品"},
+        // Sentences end in a full stop that stands right beside the letters.
+        {"需要管理员权限。", 950, 936, nullptr, "需要管理员权限。"},
+        {"需要系統管理員權限。", 936, 950, nullptr, "需要系統管理員權限。"},
+        {"「インストール」を押してください。", 932, 932, "", ""},
         {"„Zakończ” © Corvane® Łódź", 1250, 1250, "", ""},
         {"«Установка» ВНИМАНИЕ Windows-версия", 1251, 1251, "", ""},
         {"Άδεια «χρήσης» ΆΔΕΙΑ", 1253, 1253, "", ""},
