@@ -68,6 +68,12 @@ make_iso() {
     echo "autorunkit: error: the volume label '$label' needs 1 to 16 characters; give one with --label" >&2
     exit 2
   fi
+  # The label Linux reads holds 32 bytes of UTF-8: 10 Chinese or Japanese characters.
+  bytes=$(printf %s "$label" | wc -c)
+  if [ "$bytes" -gt 32 ]; then
+    echo "autorunkit: error: the volume label '$label' takes $bytes bytes in UTF-8, and a disc holds 32 (16 letters of a European script, 10 Chinese or Japanese characters); give a shorter one with --label" >&2
+    exit 2
+  fi
   # A name of 104 bytes or more may have more than 103 characters.
   too_long=$(cd "$medium" && LC_ALL=C find . -mindepth 1 -regextype posix-basic -regex '.*/[^/]\{104,\}' | sort |
     while IFS= read -r path; do

@@ -78,6 +78,11 @@ refused() { # ISO_NAME LABEL: the kit refuses and leaves no image
 }
 refused bad-label.iso "A label of seventeen" || fail "a label Windows cannot show whole is taken"
 grep -q "needs 1 to 16 characters" "$work/refusal.txt" || fail "the label's refusal says: $(cat "$work/refusal.txt")"
+"$wrapper" iso "$work/own" --out "$work/cyrillic.iso" --label "УстановкаПрограм" >/dev/null &&
+  [ "$(joliet_label "$work/cyrillic.iso")" = "УстановкаПрограм" ] || fail "a label of 32 bytes is not taken whole"
+refused bad-label.iso "セットアップ・ディスク 2026" || fail "a label of 38 bytes is taken"
+grep -q "takes 38 bytes in UTF-8, and a disc holds 32" "$work/refusal.txt" ||
+  fail "the Japanese label's refusal says: $(cat "$work/refusal.txt")"
 mv "$work/own/Extras/Second level/$long" "$work/own/Extras/Second level/${long%.txt}!.txt"
 refused bad-name.iso "Acme" || fail "a name of 104 characters is taken"
 grep -q "Second level/${long%.txt}!.txt (104 characters)" "$work/refusal.txt" ||
