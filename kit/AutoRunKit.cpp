@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FileSystem.h"
+#include "core/SysErrorMessage.h"
 #include "framework/Forms.h"
 #include "kit/Console.h"
 #include "kit/LauncherBrand.h"
@@ -225,6 +226,8 @@ int Layout(const std::vector<std::string>& Args) {
 // The command line in wide characters, so that every argument keeps every
 // character whatever the system's code page.
 int wmain(int argc, wchar_t** argv) {
+    // The system's reasons for a failure join the kit's texts, which are UTF-8.
+    const TErrorTextCodePageScope utf8Errors(CP_UTF8);
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i)
         args.push_back(Utf8(argv[i]));

@@ -73,3 +73,11 @@ for locale in C en_US.UTF-8 ru_RU.UTF-8; do
     grep -qx "  autorunkit.sh iso MEDIUM --out FILE \[--label TEXT\]" "$work/out" ||
     fail "$locale: --help says $(cat "$work/out")"
 done
+
+# The kit itself on a Russian system, as on Windows, its output to a pipe:
+# the system's reason for a failure in Russian, in UTF-8 as the rest.
+(unset DISPLAY; LOCPATH=$locales LC_ALL=ru_RU.UTF-8 WINEPREFIX=$work/wine WINEDEBUG=-all \
+  wine "$kit" check 'C:\нет' 2>&1 | cat) >"$work/err" || true
+[ "$(cat "$work/err")" = "AutoRunKit: error: cannot read the folder C:\нет: Файл не найден (error 2)" ] ||
+  fail "the system's reason on a Russian system: $(cat "$work/err")"
+
