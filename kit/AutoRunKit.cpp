@@ -128,7 +128,7 @@ int Preview(const std::vector<std::string>& Args) {
         RaiseLastError({"cannot make the folder ", out});
     if (!FolderExists(LongPath(out)))
         throw Exception(out + " is not a folder");
-    const char separator = out.find('/') != std::string::npos ? '/' : '\\';
+    const char separator = PathSeparator(out);
     auto write = [&](const std::string& Name, const TPixels& Picture) {
         std::string path =
             out + (out.back() == '/' || out.back() == '\\' ? "" : std::string(1, separator)) + Name;

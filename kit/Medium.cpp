@@ -138,10 +138,19 @@ std::wstring LongPath(const std::string& Path) {
     return full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC" + full.substr(1) : L"\\\\?\\" + full;
 }
 
-TMediumFolder::TMediumFolder(std::string Folder) : FFolder(std::move(Folder)) {
-    FSeparator = FFolder.find('/') != std::string::npos && FFolder.find('\\') == std::string::npos
-                     ? '/'
-                     : '\\';
+char PathSeparator(const std::string& Path) {
+    const bool slash = Path.find('/') != std::string::npos;
+    const bool backslash = Path.find('\\') != std::string::npos;
+    if (slash || backslash)
+        return slash && !backslash ? '/' : '\\';
+    wchar_t given[2];
+    return GetEnvironmentVariableW(L"AUTORUNKIT_SEPARATOR", given, 2) == 1 && given[0] == L'/'
+               ? '/'
+               : '\\';
+}
+
+TMediumFolder::TMediumFolder(std::string Folder)
+    : FFolder(std::move(Folder)), FSeparator(PathSeparator(FFolder)) {
     while (FFolder.size() > 1 && (FFolder.back() == '/' || FFolder.back() == '\\') &&
            FFolder[FFolder.size() - 2] != ':')
         FFolder.pop_back();

@@ -67,5 +67,10 @@ std::string LanguageName(const std::string& Code);
 // the platform's limit, which the kit's own paths below a medium can be, in
 // its long form, which the platform takes beyond the limit.
 std::wstring LongPath(const std::string& Path);
+// The separator the user writes Path's names apart with, for the names the
+// kit adds to it: a slash where Path has slashes and no backslash; for a
+// name with neither, a slash when AUTORUNKIT_SEPARATOR says so (the Linux
+// wrapper does); else a backslash.
+char PathSeparator(const std::string& Path);
 // S with the letters A to Z made small, as names compare.
 std::string Lower(std::string S);

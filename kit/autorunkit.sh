@@ -123,6 +123,9 @@ export WINEPREFIX="${AUTORUNKIT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/auto
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# The names the kit adds to a folder given without a slash ("check Medium")
+# joined with slashes, as this system writes paths.
+export AUTORUNKIT_SEPARATOR=/
 unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"

@@ -55,10 +55,13 @@ for locale in C en_US.UTF-8 ru_RU.UTF-8; do
   expect_out "$dir/podgląd/preview_en.png"
   [ -s "$dir/podgląd/preview_en.png" ] || fail "$locale: no preview in $dir/podgląd"
 
-  # The medium has no autorun.inf: a warning that names it.
-  run "$locale" check "$dir"
+  # The medium has no autorun.inf: a warning that names it, with a slash
+  # after the folder named without one.
+  cd "$work/$locale"
+  run "$locale" check "${dir##*/}"
+  cd "$work"
   [ $status = 1 ] || fail "$locale: check ends with $status"
-  expect_out "$dir/autorun.inf: warning: missing: Windows does not offer to start the launcher when the medium is inserted"
+  expect_out "${dir##*/}/autorun.inf: warning: missing: Windows does not offer to start the launcher when the medium is inserted"
 
   # The system's reason for a failure in English, as the rest, whatever the
   # locale's language.
