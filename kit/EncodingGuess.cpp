@@ -18,6 +18,7 @@ const struct {
     {1250, 28592, "ISO-8859-2"}, {1253, 28597, "ISO-8859-7"},
     {1251, 20866, "KOI8-R"},     {1251, 866, "CP866 (the DOS code page)"},
     {950, 936, "GBK"},           {936, 950, "Big5"},
+    {932, 20932, "EUC-JP"},
 };
 
 // One character of a file read in a code page: its wide character, or
@@ -37,7 +38,9 @@ std::vector<TCharacter> Decode(const std::string& Bytes, unsigned CodePage) {
         // A code page's undefined bytes come back as control codes.
         const bool none = n != 1 || (wide[0] >= 0x80 && wide[0] <= 0x9F);
         text.push_back({none ? L'\0' : wide[0], i});
-        i += size;
+        // A lead byte that makes no character with the next byte stands
+        // alone: the line end after it still ends the word.
+        i += none ? 1 : size;
     }
     return text;
 }
@@ -109,7 +112,8 @@ bool EndsWord(wchar_t C) {
     return C < 0x80 && !((C | 0x20) >= 'a' && (C | 0x20) <= 'z') && !(C >= '0' && C <= '9');
 }
 
-// Where the first word that reads wrong begins and ends; {npos, npos} when none.
+// Where the first word that reads wrong begins and ends, in the language
+// whose code page is CodePage; {npos, npos} when none.
 std::pair<size_t, size_t> FirstWrongWord(const std::vector<TCharacter>& Text, unsigned CodePage) {
     for (size_t start = 0; start < Text.size();) {
         size_t end = start;
@@ -146,7 +150,7 @@ std::optional<TEncodingGuess> GuessEncoding(const std::string& Bytes, unsigned C
         return std::nullopt;
     for (const auto& s : Siblings) {
         if (s.Own != CodePage ||
-            FirstWrongWord(Decode(Bytes, s.Other), s.Other).first != std::string::npos)
+            FirstWrongWord(Decode(Bytes, s.Other), CodePage).first != std::string::npos)
             continue;
         const size_t from = own[start].Offset;
         const size_t to = end < own.size() ? own[end].Offset : Bytes.size();
