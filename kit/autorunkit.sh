@@ -139,12 +139,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 fi
-# The kit's usage, as this script's, with the command it adds.
+# The kit's usage, in its help and after a mistake, as this script's, with
+# the command it adds.
+as_wrapper() {
+  sed -e 's/^  AutoRunKit /  autorunkit.sh /' -e 's/^                   \[/                      [/' \
+    -e "s|^  autorunkit.sh --help\$|$iso_usage\\n  autorunkit.sh --help|"
+}
 case ${1:-} in
   --help | -h)
-    wine "$exe" --help | sed -e 's/^  AutoRunKit /  autorunkit.sh /' \
-      -e 's/^                   \[/                      [/' -e '/ --help$/d'
-    printf '%s\n  autorunkit.sh --help\n' "$iso_usage"
+    wine "$exe" --help | as_wrapper
     exit 0 ;;
 esac
 # The kit's output goes through pipes: on a terminal, Wine would give it a
@@ -153,5 +156,5 @@ esac
 status=$(mktemp)
 trap 'rm -f "$status"' EXIT
 set +e
-{ { wine "$exe" "$@" 3>&-; echo $? >"$status"; } 2>&1 1>&3 | cat >&2; } 3>&1 | cat
+{ { wine "$exe" "$@" 3>&-; echo $? >"$status"; } 2>&1 1>&3 | as_wrapper >&2; } 3>&1 | cat
 exit "$(cat "$status")"

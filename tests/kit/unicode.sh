@@ -75,6 +75,10 @@ for locale in C en_US.UTF-8 ru_RU.UTF-8; do
     grep -qx "  autorunkit.sh check MEDIUM" "$work/out" &&
     grep -qx "  autorunkit.sh iso MEDIUM --out FILE \[--label TEXT\]" "$work/out" ||
     fail "$locale: --help says $(cat "$work/out")"
+  # ... and after a mistake.
+  run "$locale"
+  [ $status = 2 ] && grep -qx "  autorunkit.sh iso MEDIUM --out FILE \[--label TEXT\]" "$work/err" &&
+    ! grep -q "  AutoRunKit " "$work/err" || fail "$locale: without a command: $(cat "$work/err")"
 done
 
 # The kit itself on a Russian system, as on Windows, its output to a pipe:
