@@ -572,9 +572,11 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         !versionWanted && !names.Title)
         throw Exception("nothing to brand: give --picture, --icon, --layout, --version, --product, "
                         "--company, --copyright, --title or --description");
-    const std::string layout = Options.Layout.empty()
-                                   ? launcher->Resource(RT_RCDATA, LayoutResource)
-                                   : ReadWholeFile(Wide(Options.Layout));
+    std::string layout = Options.Layout.empty() ? launcher->Resource(RT_RCDATA, LayoutResource)
+                                                : ReadWholeFile(Wide(Options.Layout));
+    // The mark some editors put before UTF-8 is no part of the layout.
+    if (layout.rfind("\xEF\xBB\xBF", 0) == 0)
+        layout.erase(0, 3);
     const TLayoutJudgement judgement = JudgedLayout(Options, layout, Warnings);
     std::optional<TPictureData> picture;
     if (!Options.Picture.empty())

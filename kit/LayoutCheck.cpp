@@ -5,6 +5,7 @@
 
 #include "framework/Layout.h"
 #include "kit/MediumWindow.h"
+#include "kit/Utf8.h"
 
 namespace {
 
@@ -55,6 +56,64 @@ struct TContents {
         return nullptr;
     }
 };
+
+// The character whose UTF-8 begins at Text[At]; empty when none does.
+std::wstring CharacterAt(const std::string& Text, size_t At) {
+    const unsigned char lead = Text[At];
+    const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    wchar_t wide[2];
+    const int n = At + size <= Text.size()
+                      ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, &Text[At],
+                                            static_cast<int>(size), wide, 2)
+                      : 0;
+    return std::wstring(wide, n > 0 ? n : 0);
+}
+
+// Bytes written as #nnn codes, as the layout's strings take a character.
+std::string Codes(std::string_view Bytes) {
+    std::string codes;
+    for (const char b : Bytes)
+        codes += "#" + std::to_string(static_cast<unsigned char>(b));
+    return codes;
+}
+
+// The byte beyond ASCII at Text[At] written as it is: the reader keeps a
+// string's bytes, which the launcher shows in the system's code page. UTF-8
+// reads wrong on every system; another byte reads as its code page has it.
+TFinding WrittenAsItIs(const std::string& File, int Line, const std::string& Text, size_t At) {
+    const std::wstring c = CharacterAt(Text, At);
+    if (c.empty()) {
+        const std::string byte(1, Text[At]);
+        char hex[8];
+        wsprintfA(hex, "0x%02X", static_cast<unsigned char>(Text[At]));
+        return {File, Line, false,
+                std::string("byte ") + hex +
+                    " is no UTF-8, as the kit reads a layout: the launcher shows it as the "
+                    "system's code page has it ('" +
+                    Utf8FromCodePage(byte, 1252) +
+                    "' on a Western system); if that is meant, write it as " + Codes(byte)};
+    }
+    const std::string utf8 = Text.substr(At, Utf8(c).size());
+    std::string advice = "keep the layout's texts to ASCII";
+    for (const UINT codePage : {1252u, 1250u, 1251u, 1253u, 1254u, 1257u, 932u, 936u, 949u, 950u}) {
+        char bytes[8];
+        BOOL lost = FALSE;
+        const int n =
+            WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, c.data(),
+                                static_cast<int>(c.size()), bytes, sizeof bytes, nullptr, &lost);
+        if (n > 0 && !lost) {
+            advice = "write it by its code in the code page of the systems it is meant for (" +
+                     Codes(std::string_view(bytes, n)) + " in Windows-" + std::to_string(codePage) +
+                     "), or " + advice;
+            break;
+        }
+    }
+    return {File, Line, true,
+            "'" + utf8 +
+                "' written as it is: the launcher shows a layout's texts byte by byte "
+                "in the system's code page, where its UTF-8 reads '" +
+                Utf8FromCodePage(utf8, 1252) + "' (Windows-1252); " + advice};
+}
 
 // Records what the reader takes; with the stock layout's contents given, it
 // also stops the reading at a component the launcher cannot work with.
@@ -211,6 +270,19 @@ public:
                         "Verdana, Segoe UI)");
     }
 
+    // The first letter beyond ASCII written as it is on each line.
+    void Letters(const std::string& Text) {
+        int line = 1;
+        for (size_t i = 0; i < Text.size(); ++i) {
+            if (Text[i] == '\n') {
+                ++line;
+            } else if (static_cast<unsigned char>(Text[i]) >= 0x80) {
+                FJudgement.Findings.push_back(WrittenAsItIs(FFile, line, Text, i));
+                i = std::min(Text.find('\n', i), Text.size()) - 1;
+            }
+        }
+    }
+
     TLayoutJudgement FJudgement;
 
 private:
@@ -253,6 +325,7 @@ TLayoutJudgement JudgeLayout(const std::string& File, const std::string& Text) {
     judge.Events(read);
     judge.InSight(read, *window);
     judge.Fonts(read);
+    judge.Letters(Text);
     TLayoutJudgement judgement = std::move(judge.FJudgement);
     std::stable_sort(judgement.Findings.begin(), judgement.Findings.end(),
                      [](const TFinding& a, const TFinding& b) { return a.Line < b.Line; });

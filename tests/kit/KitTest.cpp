@@ -800,6 +800,19 @@ TEST_F(KitCheckInProcess, LayoutsTheLauncherCannotWorkWithAreRefusedOnTheirLine)
          "error: OnClick = btnClick of lblNote: the launcher binds no handler there"},
         {"Font.Name = 'Tahoma'", "Font.Name = 'Frobozz'", "",
          "warning: the font 'Frobozz' is not on this system"},
+        // Letters beyond ASCII as they are, which the launcher shows byte by byte.
+        {"'Exit'", "'Zakończ'", "",
+         "error: 'ń' written as it is: the launcher shows a layout's texts byte by byte in the "
+         "system's code page, where its UTF-8 reads 'Å„' (Windows-1252); write it by its code in "
+         "the "
+         "code page of the systems it is meant for (#241 in Windows-1250)"},
+        {"'Exit'", "'終了'", "", "error: '終' written as it is"},
+        {"'Exit'",
+         "'Zako\xF1"
+         "cz'",
+         "",
+         "warning: byte 0xF1 is no UTF-8, as the kit reads a layout: the launcher shows it as the "
+         "system's code page has it ('ñ' on a Western system); if that is meant, write it as #241"},
         // What a publisher may do: added labels and panels, hidden controls anywhere.
         {"    object lblWelcome1",
          "    object pnlPlate: TPanel\n      Left = 170\n      Top = 196\n      Width = 205\n      "
@@ -1006,8 +1019,10 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
     const DWORD table[2] = {0x400, 0x100};
     damaged.replace(security, sizeof table, reinterpret_cast<const char*>(table), sizeof table);
     t.Write("damaged.exe", damaged);
+    // Saved by an editor that marks UTF-8, which is no part of the layout.
     t.Write("bad.layout",
-            Edited(LauncherLayout(launcher), "btnExit: TElPopupButton", "btnExit: TElPopupButon"));
+            "\xEF\xBB\xBF" + Edited(LauncherLayout(launcher), "btnExit: TElPopupButton",
+                                    "btnExit: TElPopupButon"));
     const std::string pictures = WindowsPath(KIT_PICTURES) + "\\";
     const std::string brand = "brand " + launcher + " --out " + t.Path() + "out.exe ";
     const struct {
