@@ -20,15 +20,8 @@ int ScaleToRGB(int X) {
     return std::clamp((X * RGBMax + HLSMax / 2) / HLSMax, 0, RGBMax);
 }
 
-void DrawRing(HDC DC, int X, int Y, int W, int H, COLORREF TopLeft, COLORREF BottomRight) {
-    FillSolidRect(DC, X, Y, W - 1, 1, TopLeft);
-    FillSolidRect(DC, X, Y, 1, H - 1, TopLeft);
-    FillSolidRect(DC, X + W - 1, Y, 1, H, BottomRight);
-    FillSolidRect(DC, X, Y + H - 1, W, 1, BottomRight);
-}
-
 void DrawFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, const TElFrameColors& C,
-               bool Thin) {
+               bool Thin, int Line) {
     COLORREF outerTL, outerBR, innerTL, innerBR;
     if (!Pressed && FullEdges) {
         outerTL = C.Hi, outerBR = C.Dk, innerTL = C.Lt, innerBR = C.Sh;
@@ -39,13 +32,21 @@ void DrawFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, const TElFra
     } else {
         outerTL = C.Sh, outerBR = C.Hi, innerTL = C.Lt, innerBR = C.Lt;
     }
-    int x = R.left, y = R.top, w = R.right - R.left, h = R.bottom - R.top;
-    DrawRing(DC, x, y, w, h, outerTL, outerBR);
+    DrawRing(DC, R, Line, outerTL, outerBR);
     if (!Thin)
-        DrawRing(DC, x + 1, y + 1, w - 2, h - 2, innerTL, innerBR);
+        DrawRing(DC, {R.left + Line, R.top + Line, R.right - Line, R.bottom - Line}, Line, innerTL,
+                 innerBR);
 }
 
 } // namespace
+
+void DrawRing(HDC DC, const RECT& R, int Line, COLORREF TopLeft, COLORREF BottomRight) {
+    const int x = R.left, y = R.top, w = R.right - R.left, h = R.bottom - R.top;
+    FillSolidRect(DC, x, y, w - Line, Line, TopLeft);
+    FillSolidRect(DC, x, y, Line, h - Line, TopLeft);
+    FillSolidRect(DC, x + w - Line, y, Line, h, BottomRight);
+    FillSolidRect(DC, x, y + h - Line, w, Line, BottomRight);
+}
 
 void FillSolidRect(HDC DC, int X, int Y, int W, int H, COLORREF Color) {
     if (W <= 0 || H <= 0) // a frame too small for this edge
@@ -121,32 +122,30 @@ TElFrameColors FrameColorsFor(TColor Face) {
     return ShadesOf(face);
 }
 
-void DrawButtonFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, TColor Face, bool Thin) {
-    DrawFrame(DC, R, FullEdges, Pressed, FrameColorsFor(Face), Thin);
+void DrawButtonFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, TColor Face, bool Thin,
+                     int Line) {
+    DrawFrame(DC, R, FullEdges, Pressed, FrameColorsFor(Face), Thin, Line);
 }
 
 void DrawButtonFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed,
-                     const TElFrameColors& Custom, bool Thin) {
-    DrawFrame(DC, R, FullEdges || Pressed, Pressed, Custom, Thin);
+                     const TElFrameColors& Custom, bool Thin, int Line) {
+    DrawFrame(DC, R, FullEdges || Pressed, Pressed, Custom, Thin, Line);
 }
 
-void DrawArrow(HDC DC, const RECT& R, TColor Color, bool Enabled) {
+void DrawArrow(HDC DC, const RECT& R, TColor Color, bool Enabled, int Unit) {
     int w = R.right - R.left, h = R.bottom - R.top;
-    if (w < 6 || h < 3)
+    if (w < 6 * Unit || h < 3 * Unit)
         return;
-    int x = R.left + std::max(w / 2 - 3, 0), y = R.top + std::max(h / 2 - 2, 0);
+    int x = R.left + std::max(w / 2 - 3 * Unit, 0), y = R.top + std::max(h / 2 - 2 * Unit, 0);
+    // Rows of 7, 5, 3 and 1 units, each a unit further right and down.
     auto triangle = [&](int X, int Y, COLORREF C) {
-        TUniquePen pen(CreatePen(PS_SOLID, 1, C));
-        TSelectScope select(DC, pen.get());
-        for (int row = 0; row < 4; ++row) {
-            MoveToEx(DC, X + row, Y + row, nullptr);
-            LineTo(DC, X + row + 7 - 2 * row, Y + row);
-        }
+        for (int row = 0; row < 4; ++row)
+            FillSolidRect(DC, X + row * Unit, Y + row * Unit, (7 - 2 * row) * Unit, Unit, C);
     };
     if (Enabled) {
         triangle(x, y, ColorToRGB(Color));
     } else {
-        triangle(x + 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        triangle(x + Unit, y + Unit, GetSysColor(COLOR_BTNHIGHLIGHT));
         triangle(x, y, GetSysColor(COLOR_BTNSHADOW));
     }
 }

@@ -27,12 +27,17 @@ TElFrameColors ShadesOf(COLORREF Face);
 // face otherwise.
 TElFrameColors FrameColorsFor(TColor Face);
 
-// One ring (Thin) or two rings of 1-pixel edges just inside R.
-void DrawButtonFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, TColor Face, bool Thin);
+// A ring of edges Line pixels wide just inside R: the top and left ones in
+// TopLeft, the others in BottomRight.
+void DrawRing(HDC DC, const RECT& R, int Line, COLORREF TopLeft, COLORREF BottomRight);
+// One ring (Thin) or two rings of edges Line pixels wide just inside R.
+void DrawButtonFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed, TColor Face, bool Thin,
+                     int Line = 1);
 // The same with explicit colours; a pressed frame then always has full edges.
 void DrawButtonFrame(HDC DC, const RECT& R, bool FullEdges, bool Pressed,
-                     const TElFrameColors& Custom, bool Thin);
+                     const TElFrameColors& Custom, bool Thin, int Line = 1);
 
-// A small down-pointing arrow (7 pixels wide) near the middle of R; embossed
-// when disabled. Nothing when R is narrower than 6 or lower than 3 pixels.
-void DrawArrow(HDC DC, const RECT& R, TColor Color, bool Enabled);
+// A small down-pointing arrow (7 units wide, a unit being Unit pixels) near
+// the middle of R; embossed when disabled. Nothing when R is narrower than 6
+// units or lower than 3.
+void DrawArrow(HDC DC, const RECT& R, TColor Color, bool Enabled, int Unit = 1);

@@ -312,6 +312,11 @@ TElContentLayout TElButtonGlyph::CalcLayout(HDC DC, const TElGlyphRequest& R) {
     SIZE glyph{0, 0};
     if (R.ShowGlyph) {
         SIZE g = PictureSize(R.Images ? R.Images : FImageList);
+        if (R.PixelsPerInch != USER_DEFAULT_SCREEN_DPI && g.cx > 0) {
+            g = {MulDiv(g.cx, R.PixelsPerInch, USER_DEFAULT_SCREEN_DPI),
+                 MulDiv(g.cy, R.PixelsPerInch, USER_DEFAULT_SCREEN_DPI)};
+            FStretched = true;
+        }
         // Scaled down in proportion: the width by the same factor as the height.
         if (g.cy > size.y) {
             g.cx = MulDiv(g.cx, size.y - 2, g.cy);

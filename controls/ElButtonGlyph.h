@@ -97,6 +97,9 @@ struct TElGlyphRequest {
     // Drawn from in place of the glyph's own image list for this request (a
     // pressed button's DownImages); nullptr for the glyph's own.
     TCustomImageList* Images = nullptr;
+    // The button's scale: the picture is laid out at its size times
+    // PixelsPerInch / 96, and stretched to it.
+    int PixelsPerInch = USER_DEFAULT_SCREEN_DPI;
 };
 
 class TElButtonGlyph {

@@ -137,13 +137,13 @@ void TCustomElPopupButton::Sound(const TElSoundName& Name) const {
 }
 
 int TCustomElPopupButton::ArrowWidth() const {
-    return FArrowTheme ? FArrowThemeWidth : 13;
+    return FArrowTheme ? FArrowThemeWidth : Scaled(13);
 }
 
 void TCustomElPopupButton::OpenControlTheme() {
     TElButtonControl::OpenControlTheme();
     if (Themes::ThemesAvailable() && HandleAllocated())
-        FArrowTheme.reset(Themes::OpenThemeData(Handle(), L"COMBOBOX"));
+        FArrowTheme.reset(Themes::OpenThemeData(Handle(), L"COMBOBOX", PixelsPerInch()));
     else
         FArrowTheme.reset();
     // Asked once: the part's width changes only with the theme. A theme that
@@ -668,6 +668,8 @@ void TCustomElPopupButton::FocusChanged(TWinControl* NewFocused) {
     SetDefaultStyle(FFocusSeen);
     if (old != FFocusSeen)
         Invalidate();
+    // Whether it can take the focus changes too as its window shows.
+    TellStateChange();
     TElButtonControl::FocusChanged(NewFocused);
 }
 
@@ -700,6 +702,13 @@ void TCustomElPopupButton::WndProc(TMessage& Message) {
         // Enter, Escape and the space bar come to the focused button itself.
         Message.Result = DLGC_BUTTON | DLGC_WANTALLKEYS;
         return;
+    case CM_CHANGESCALE:
+        // The glyph's margin and spacing are pixels of the layout too; -1
+        // (centred) stays.
+        for (int* v : {&FMargin, &FSpacing})
+            if (*v > 0)
+                *v = MulDiv(*v, static_cast<int>(Message.WParam), static_cast<int>(Message.LParam));
+        break;
     case CM_ACCESSIBLEACTION: {
         // A press and a release of the left button on the main part, as the
         // mouse gives them, then the hover as the pointer really is.

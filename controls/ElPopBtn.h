@@ -147,8 +147,8 @@ public:
     void SetImageForm(TElImageForm* Value);
 
     // Width of the drop-down arrow part at the right edge: the theme's
-    // drop-down button, or 13 without one. The part drawn is the part that
-    // is pressed and hovered (ZoneAt).
+    // drop-down button at the button's scale, or 13 pixels scaled without
+    // one. The part drawn is the part that is pressed and hovered (ZoneAt).
     virtual int ArrowWidth() const;
     // The theme of the arrow part, open beside the button's own.
     HTHEME ArrowTheme() const { return FArrowTheme.get(); }

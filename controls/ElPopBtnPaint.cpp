@@ -11,10 +11,10 @@
 
 namespace {
 
-// A one-pixel frame in one colour.
-void FrameInColour(HDC DC, const RECT& R, TColor Color) {
-    TUniqueBrush brush(CreateSolidBrush(ColorToRGB(Color)));
-    FrameRect(DC, &R, brush.get());
+// A frame Line pixels wide in one colour.
+void FrameInColour(HDC DC, const RECT& R, TColor Color, int Line) {
+    const COLORREF colour = ColorToRGB(Color);
+    DrawRing(DC, R, Line, colour, colour);
 }
 
 } // namespace
@@ -66,7 +66,7 @@ POINT TCustomElPopupButton::PressedShift(const TPaintState& S) const {
     const bool ownDownImages = UseImageList() && (!FDownImages || FDownImages == FImages);
     const bool onePicture = !UseImageList() && !UseIcon() && NumGlyphs() < 2;
     if (S.Pressed && (FStates.State == bsExclusive || ownDownImages || UseIcon() || onePicture))
-        return {1, 1};
+        return {Line(), Line()};
     return {0, 0};
 }
 
@@ -88,7 +88,7 @@ HFONT TCustomElPopupButton::CaptionFont(const TPaintState&, TUniqueFont&) {
 RECT TCustomElPopupButton::FocusRect(const TPaintState& S, const RECT&) const {
     RECT f = S.R;
     f.right -= S.ArrowW;
-    InflateRect(&f, -2, -2);
+    InflateRect(&f, -2 * Line(), -2 * Line());
     return f;
 }
 
@@ -96,9 +96,11 @@ RECT TCustomElPopupButton::ContentRect() const {
     RECT r = ClientRect();
     // Inside the default frame; a theme marks the default button itself.
     if (!IsThemed() && Default() && DrawDefaultFrame())
-        InflateRect(&r, -1, -1);
-    if (AdjustSpaceForGlyph())
-        InflateRect(&r, ThinFrame() ? -1 : -2, ThinFrame() ? -1 : -2);
+        InflateRect(&r, -Line(), -Line());
+    if (AdjustSpaceForGlyph()) {
+        const int room = ThinFrame() ? Line() : 2 * Line();
+        InflateRect(&r, -room, -room);
+    }
     return r;
 }
 
@@ -140,7 +142,8 @@ TElGlyphRequest TCustomElPopupButton::GlyphRequest(const TPaintState& S) const {
             .UseThemeText = PaintsThemed() && ParentFont(),
             .PartId = BP_PUSHBUTTON,
             .StateId = S.ThemeState,
-            .Images = S.Images};
+            .Images = S.Images,
+            .PixelsPerInch = PixelsPerInch()};
 }
 
 // ---------------------------------------------------------- frame colours
@@ -178,9 +181,9 @@ void TCustomElPopupButton::DrawFrame(HDC DC, const RECT& R, bool FullEdges, bool
                         TElFrameColors{ColorToRGB(FShadowBtnHighlight),
                                        ColorToRGB(FShadowBtnDkShadow), ColorToRGB(Color()),
                                        ColorToRGB(FShadowBtnShadow)},
-                        ThinFrame());
+                        ThinFrame(), Line());
     else
-        DrawButtonFrame(DC, R, FullEdges, Pressed, Face, ThinFrame());
+        DrawButtonFrame(DC, R, FullEdges, Pressed, Face, ThinFrame(), Line());
 }
 
 // ---------------------------------------------------------------- painting
@@ -241,8 +244,9 @@ void TCustomElPopupButton::PaintFrames(HDC DC, TPaintState& S) {
         FrameInColour(DC, S.R,
                       MoneyFlat()   ? moneyFlatColour(S.Pressed)
                       : OldStyled() ? TColor(clSystemColor | COLOR_3DDKSHADOW)
-                                    : clBtnShadow);
-        InflateRect(&S.R, -1, -1);
+                                    : clBtnShadow,
+                      Line());
+        InflateRect(&S.R, -Line(), -Line());
     }
 
     if (UseArrow()) {
@@ -251,12 +255,12 @@ void TCustomElPopupButton::PaintFrames(HDC DC, TPaintState& S) {
     }
     if (Flat()) {
         if (MoneyFlat())
-            FrameInColour(DC, S.R, moneyFlatColour(S.Pressed));
+            FrameInColour(DC, S.R, moneyFlatColour(S.Pressed), Line());
         else if ((S.Pressed || (S.Hot && !disabled) || S.Focused) && frames)
             DrawFrame(DC, S.R, false, S.Pressed, shadowFace);
     } else if (frames) {
         if (MoneyFlat())
-            FrameInColour(DC, S.R, moneyFlatColour(S.Pressed));
+            FrameInColour(DC, S.R, moneyFlatColour(S.Pressed), Line());
         else {
             const bool full =
                 (OldStyled() || (!S.Pressed && (FStates.MouseInControl || S.Focused))) &&
@@ -269,15 +273,15 @@ void TCustomElPopupButton::PaintFrames(HDC DC, TPaintState& S) {
         return;
     RECT arrow{S.R.right, 0, S.R.right + S.ArrowW, client.bottom};
     if (Default() && DrawDefaultFrame())
-        InflateRect(&arrow, 0, -1);
+        InflateRect(&arrow, 0, -Line());
     const bool arrowPressed = FStates.State == bsDown || FStates.State == bsArrowDown;
     if (frames && MoneyFlat())
-        FrameInColour(DC, arrow, moneyFlatColour(arrowPressed));
+        FrameInColour(DC, arrow, moneyFlatColour(arrowPressed), Line());
     else if (frames &&
              (!Flat() || S.Hot || FStates.State == bsExclusive || FStates.State == bsArrowDown))
         DrawFrame(DC, arrow, (FStates.MouseInArrow || OldStyled()) && !ThinFrame() && !Down(),
                   arrowPressed, shadowFace);
-    DrawArrow(DC, arrow, Font().Color(), !disabled);
+    DrawArrow(DC, arrow, Font().Color(), !disabled, Line());
 }
 
 void TCustomElPopupButton::Paint() {
@@ -318,6 +322,8 @@ void TCustomElPopupButton::Paint() {
         RECT f = FocusRect(s, textBounds);
         SetTextColor(b, GetSysColor(COLOR_WINDOWFRAME));
         SetBkColor(b, GetSysColor(COLOR_BTNFACE));
-        DrawFocusRect(b, &f);
+        // Dotted lines of whole pixels, as many as the scale has for one.
+        for (int i = Line(); i > 0; --i, InflateRect(&f, -1, -1))
+            DrawFocusRect(b, &f);
     }
 }

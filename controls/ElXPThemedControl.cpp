@@ -52,7 +52,7 @@ void TElXPThemedControl::CloseControlTheme() {
 void TElXPThemedControl::OpenControlTheme() {
     // Only an existing window: the theme belongs to it.
     if (Themes::ThemesAvailable() && HandleAllocated())
-        FTheme.reset(Themes::OpenThemeData(Handle(), ThemeClassName()));
+        FTheme.reset(Themes::OpenThemeData(Handle(), ThemeClassName(), FPixelsPerInch));
     else
         FTheme.reset();
 }
@@ -208,6 +208,16 @@ void TElXPThemedControl::WndProc(TMessage& Message) {
     case WM_DESTROY:
         // However the window goes, its theme goes with it.
         CloseControlTheme();
+        break;
+    case CM_CHANGESCALE:
+        // The theme is opened anew, for the new scale.
+        FPixelsPerInch = MulDiv(FPixelsPerInch, static_cast<int>(Message.WParam),
+                                static_cast<int>(Message.LParam));
+        FLine = Scaled(1);
+        if (IsThemed()) {
+            CloseControlTheme();
+            OpenControlTheme();
+        }
         break;
     case WM_THEMECHANGED:
         if (Themes::ThemesAvailable() && FUseXPThemes && HandleAllocated()) {

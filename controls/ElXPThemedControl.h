@@ -41,6 +41,15 @@ public:
     // Draws with the theme: asked for, and a theme is open.
     bool IsThemed() const { return FUseXPThemes && FTheme; }
     HTHEME Theme() const { return FTheme.get(); }
+    // The display's pixels per inch the control is laid out for, its
+    // layout's 96 until its form is scaled.
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    // V pixels of the layout at that scale.
+    int Scaled(int V) const { return MulDiv(V, FPixelsPerInch, USER_DEFAULT_SCREEN_DPI); }
+    // A line of the layout at that scale, in whole pixels, so that it stays
+    // sharp: frames, focus rectangles and the shift of a pressed look are
+    // drawn in such lines.
+    int Line() const { return FLine; }
 
     // The border around the client area: the window's frame is recalculated
     // and drawn again on a change.
@@ -80,4 +89,6 @@ private:
     // Closed with the window, and at the latest with the control.
     TUniqueTheme FTheme;
     bool FUseXPThemes = true;
+    int FPixelsPerInch = USER_DEFAULT_SCREEN_DPI;
+    int FLine = 1;
 };

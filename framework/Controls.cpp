@@ -128,6 +128,19 @@ void TControl::AnchorTo(int ParentWidth, int ParentHeight) {
     FAnchorBottom = keepBottom;
 }
 
+void TControl::ChangeScale(int M, int D) {
+    FScaling = true;
+    // Edges, not sizes: where one control ends and the next begins, both
+    // meet again. A window of its own keeps its place on the screen.
+    const int x = FParent ? 0 : FLeft, y = FParent ? 0 : FTop;
+    int e[] = {FLeft - x, FTop - y, FLeft - x + FWidth, FTop - y + FHeight};
+    for (int& v : e)
+        v = MulDiv(v, M, D);
+    SetBounds(e[0] + x, e[1] + y, e[2] - e[0], e[3] - e[1]);
+    Perform(CM_CHANGESCALE, M, D);
+    FScaling = false;
+}
+
 void TControl::SetVisible(bool Value) {
     if (Value == FVisible)
         return;
@@ -264,6 +277,11 @@ void TControl::WndProc(TMessage& Message) {
         break;
     case CM_BUTTONPRESSED:
         GroupButtonPressed(static_cast<int>(w), reinterpret_cast<TControl*>(l));
+        break;
+    case CM_CHANGESCALE:
+        // One that follows its parent's font takes it scaled.
+        if (!FParentFont)
+            FFont.SetHeight(MulDiv(FFont.Height(), static_cast<int>(w), static_cast<int>(l)));
         break;
     case CM_PARENTFONTCHANGED:
         if (FParentFont && FParent) {

@@ -93,6 +93,11 @@ public:
     RECT BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     virtual RECT ClientRect() const { return {0, 0, FWidth, FHeight}; }
+    // Lays the control out anew at M / D times its present scale: its edges,
+    // each rounded on its own so that neighbours neither overlap nor part
+    // (a control without a parent keeps its place), then what
+    // CM_CHANGESCALE scales.
+    void ChangeScale(int M, int D);
 
     bool Visible() const { return FVisible; }
     virtual void SetVisible(bool Value);
@@ -230,6 +235,9 @@ private:
     bool FEnabled = true;
     bool FParentFont = true;
     bool FApplyingParentFont = false;
+    // Being scaled: a windowed control's children are placed by their own
+    // scaling meanwhile, not aligned anew.
+    bool FScaling = false;
     TColor FColor = clWindow;
     bool FParentColor = true;
     TCursor FCursor = crDefault;

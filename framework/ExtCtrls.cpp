@@ -1,5 +1,7 @@
 #include "framework/ExtCtrls.h"
 
+#include <cstdlib>
+
 #include "core/CodePage.h"
 #include "core/ExecutablePath.h"
 #include "framework/Layout.h"
@@ -71,6 +73,9 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetBounds(0, 0, 105, 105);
     FPicture.OnChange = [this] {
         DropStretchedPicture();
+        // A copy at twice the size was the old picture's.
+        FLargeResource.clear();
+        FLargePicture.reset();
         Invalidate();
     };
 }
@@ -80,6 +85,19 @@ void TImage::SetStretch(bool Value) {
         return;
     FStretch = Value;
     Invalidate();
+}
+
+HBITMAP TImage::StretchSource() {
+    const TBitmap& picture = *FPicture.Bitmap();
+    // A few rows short, the picture still serves: the stock one has 315
+    // rows for a window of 318.
+    if ((picture.Width() >= Width() && (Height() - picture.Height()) * 50 <= Height()) ||
+        FLargeResource.empty())
+        return picture.Handle();
+    if (!FLargePicture)
+        FLargePicture.reset(static_cast<HBITMAP>(LoadImageA(
+            ResourceInstance(), FLargeResource.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    return FLargePicture ? FLargePicture.get() : picture.Handle();
 }
 
 HDC TImage::StretchedPicture() {
@@ -100,21 +118,22 @@ HDC TImage::StretchedPicture() {
     }
     FStretchedSelection.emplace(FStretchedDC.get(), FStretched.get());
     FStretchedSize = {Width(), Height()};
-    // Each pixel takes the picture's pixel nearest to it: rows or columns are
-    // repeated rather than blended, as the picture is stretched by a few
-    // pixels at most. A 24- or 32-bit picture is read here directly; the
+    // A picture of the control's width, stretched by a few rows, takes for
+    // each pixel the picture's pixel nearest to it: rows are repeated rather
+    // than blended. A 24- or 32-bit picture is read here directly; the
     // system's stretch, converting as it goes, would take several times as
-    // long at the first paint.
-    const TBitmap& bitmap = *FPicture.Bitmap();
+    // long at the first paint. Any other stretch is the system's, smoothed.
+    const HBITMAP source = StretchSource();
     DIBSECTION picture{};
-    const bool direct = GetObjectA(bitmap.Handle(), sizeof picture, &picture) == sizeof picture &&
-                        picture.dsBm.bmBits && picture.dsBmih.biCompression == BI_RGB &&
-                        (picture.dsBm.bmBitsPixel == 24 || picture.dsBm.bmBitsPixel == 32);
-    if (!direct) {
-        bitmap.Draw(FStretchedDC.get(), RECT{0, 0, Width(), Height()});
+    GetObjectA(source, sizeof picture, &picture);
+    const int sourceWidth = picture.dsBm.bmWidth, sourceHeight = picture.dsBm.bmHeight;
+    if (sourceWidth != Width() || std::abs(sourceHeight - Height()) * 50 > Height() ||
+        !picture.dsBm.bmBits || picture.dsBmih.biCompression != BI_RGB ||
+        (picture.dsBm.bmBitsPixel != 24 && picture.dsBm.bmBitsPixel != 32)) {
+        StretchBitmap(FStretchedDC.get(), RECT{0, 0, Width(), Height()}, source, sourceWidth,
+                      sourceHeight);
         return FStretchedDC.get();
     }
-    const int sourceWidth = picture.dsBm.bmWidth, sourceHeight = picture.dsBm.bmHeight;
     const int bytesPerPixel = picture.dsBm.bmBitsPixel / 8;
     for (int y = 0; y < Height(); ++y) {
         const int sourceY = (2 * y + 1) * sourceHeight / (2 * Height());
@@ -123,7 +142,7 @@ HDC TImage::StretchedPicture() {
             static_cast<const BYTE*>(picture.dsBm.bmBits) + storedRow * picture.dsBm.bmWidthBytes;
         DWORD* out = static_cast<DWORD*>(bits) + y * Width();
         for (int x = 0; x < Width(); ++x) {
-            const BYTE* p = row + (2 * x + 1) * sourceWidth / (2 * Width()) * bytesPerPixel;
+            const BYTE* p = row + x * bytesPerPixel;
             out[x] = p[0] | p[1] << 8 | p[2] << 16;
         }
     }
@@ -154,8 +173,10 @@ void TImage::Paint() {
 bool TImage::SetProperty(const std::string& PropName, const TLayoutValue& Value) {
     static constexpr TLayoutProperty<TImage> properties[] = {
         TextProperty<TImage,
-                     [](TImage& I, const std::string& Name) { I.FPicture.LoadFromResource(Name); }>(
-            "Picture.Resource"),
+                     [](TImage& I, const std::string& Name) {
+                         I.FPicture.LoadFromResource(Name);
+                         (I.FLargeResource = Name) += "_2X";
+                     }>("Picture.Resource"),
         TextProperty<TImage,
                      [](TImage& I, const std::string& Name) {
                          I.FPicture.LoadFromFile(BesideProgram(Name));

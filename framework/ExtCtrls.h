@@ -34,8 +34,10 @@ public:
     void SetStretch(bool Value);
 
     // Picture.Resource names a picture resource of the module (a bitmap, an
-    // icon, or of a registered format); Picture.FileName a picture file,
-    // below the program's folder unless it is a full path.
+    // icon, or of a registered format), which may come with a bitmap of
+    // twice its size named with _2X after its name (BACKGROUND_2X), drawn
+    // from where the picture is too small for the control; Picture.FileName
+    // a picture file, below the program's folder unless it is a full path.
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 
 protected:
@@ -48,8 +50,13 @@ private:
     // when it cannot be made.
     HDC StretchedPicture();
     void DropStretchedPicture();
+    // The bitmap stretched: the picture, unless it is too small for the
+    // control and has a copy of twice its size.
+    HBITMAP StretchSource();
 
     TPicture FPicture;
+    std::string FLargeResource;  // the copy's name, when the picture is a resource
+    TUniqueBitmap FLargePicture; // the copy, once read
     bool FStretch = false;
     TUniqueMemoryDC FStretchedDC;
     TUniqueBitmap FStretched;

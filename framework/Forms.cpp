@@ -21,6 +21,9 @@ TApplication* ApplicationOf(const TForm* Form) {
 
 // ------------------------------------------------------------------- TForm
 
+// Windows 10 (1607) and later: declared for its run-time entry's type only.
+extern "C" UINT WINAPI GetDpiForWindow(HWND);
+
 namespace {
 
 void FormStyles(TFormBorderStyle Border, DWORD& Style, DWORD& ExStyle) {
@@ -41,6 +44,18 @@ void FormStyles(TFormBorderStyle Border, DWORD& Style, DWORD& ExStyle) {
         ExStyle |= WS_EX_DLGMODALFRAME;
         break;
     }
+}
+
+// The pixels per inch of the monitor Wnd is on; the system's where a window
+// cannot have its own.
+int WindowDpi(HWND Wnd) {
+    const struct {
+        HMODULE Module = GetModuleHandleA("user32.dll");
+        RUNTIME_ENTRY(Module, GetDpiForWindow);
+    } user;
+    if (user.GetDpiForWindow)
+        return static_cast<int>(user.GetDpiForWindow(Wnd));
+    return GetDeviceCaps(TUniqueWindowDC(ClientDC(nullptr)).get(), LOGPIXELSY);
 }
 
 SIZE FrameSize(TFormBorderStyle Border) {
@@ -253,10 +268,24 @@ TForm* GetParentForm(TControl* Control) {
     return dynamic_cast<TForm*>(Control);
 }
 
+void TForm::ScaleForDpi(int Dpi) {
+    if (Dpi == FPixelsPerInch)
+        return;
+    // From the layout's 96 each time, which a scale above it returns to
+    // exactly: rounding never adds up over several changes.
+    ChangeScale(USER_DEFAULT_SCREEN_DPI, FPixelsPerInch);
+    ChangeScale(Dpi, USER_DEFAULT_SCREEN_DPI);
+    FPixelsPerInch = Dpi;
+}
+
 void TForm::SetVisible(bool Value) {
-    if (Value && !FShown && FPosition == TPosition::poScreenCenter)
+    if (Value && !FShown && FPosition == TPosition::poScreenCenter) {
+        // Made first, still hidden: it lays itself out for its monitor, and
+        // is centred at that size.
+        HandleNeeded();
         SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2,
                   (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(), Height());
+    }
     TControl::SetVisible(Value);
     TApplication* const main = ApplicationOf(this);
     if (!Value) {
@@ -311,6 +340,7 @@ void TForm::CreateParams(TCreateParams& Params) {
 
 void TForm::CreateWnd() {
     TWinControl::CreateWnd();
+    ScaleForDpi(WindowDpi(Handle()));
     // The icons reach the window after its first paint: the system makes its
     // task-bar pictures of them, which the first sight of the window does not
     // need. A timer's message comes only when nothing waits to be painted.
@@ -346,6 +376,14 @@ void TForm::WndProc(TMessage& Message) {
             return;
         }
         break;
+    case WM_DPICHANGED: {
+        // On a monitor of another scale: laid out for it, then placed where
+        // the system says.
+        ScaleForDpi(LOWORD(Message.WParam));
+        const RECT& r = *reinterpret_cast<const RECT*>(Message.LParam);
+        SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return;
+    }
     case WM_TIMER:
         if (Message.WParam == IconTimer) {
             KillTimer(Handle(), IconTimer);

@@ -52,6 +52,12 @@ public:
     void SetModalResult(int Value) { FModalResult = Value; }
     // The small and large icons come from the module's icon resource of this name.
     void SetIconResource(const std::string& Name);
+    // The display's pixels per inch the form is laid out for: 96, at which
+    // layouts are stored, until its window is made on a monitor of another
+    // (or moves to one).
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    // Lays the form out anew for Dpi pixels per inch.
+    void ScaleForDpi(int Dpi);
 
     void SetVisible(bool Value) override;
     // Asks the form to close: OnClose decides what happens.
@@ -112,6 +118,7 @@ private:
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     int FModalResult = 0;
+    int FPixelsPerInch = USER_DEFAULT_SCREEN_DPI;
     std::string FIconResource;
     TUniqueIcon FSmallIcon, FLargeIcon; // made when the window first takes them
     std::string FActiveControlName;     // resolved when loading ends

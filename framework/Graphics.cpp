@@ -257,10 +257,14 @@ void TBitmap::Assign(const TBitmap& Source) {
 void TBitmap::Draw(HDC DC, const RECT& Rect) const {
     if (!FHandle)
         return;
-    TBitmapReader pixels(FHandle.get());
-    const int mode = SetStretchBltMode(DC, COLORONCOLOR);
+    StretchBitmap(DC, Rect, FHandle.get(), FWidth, FHeight);
+}
+
+void StretchBitmap(HDC DC, const RECT& Rect, HBITMAP Bitmap, int Width, int Height) {
+    TBitmapReader pixels(Bitmap);
+    const int mode = SetStretchBltMode(DC, HALFTONE);
     StretchBlt(DC, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top, pixels.DC(),
-               0, 0, FWidth, FHeight, SRCCOPY);
+               0, 0, Width, Height, SRCCOPY);
     SetStretchBltMode(DC, mode);
 }
 

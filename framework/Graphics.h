@@ -266,6 +266,9 @@ private:
     TSelectScope FSelect;
 };
 
+// Draws the Width x Height pixels of Bitmap stretched to Rect of DC, smoothed:
+// each pixel blends those of the picture it covers, none is dropped or doubled.
+void StretchBitmap(HDC DC, const RECT& Rect, HBITMAP Bitmap, int Width, int Height);
 // Copies Source's rectangle onto Dest's, stretched to fit, leaving the pixels
 // of the colour Transparent out: Dest shows through them.
 void BrushCopy(HDC Dest, const RECT& DestRect, HDC Source, const RECT& SourceRect,

@@ -20,6 +20,10 @@ enum : UINT {
     CM_FOCUSCHANGED = CM_BASE + 7,
     CM_PARENTFONTCHANGED = CM_BASE + 8,
     CM_PARENTCOLORCHANGED = CM_BASE + 9,
+    // Tells a control that it was laid out anew at WParam / LParam times its
+    // scale (TControl::ChangeScale): its font follows, and a windowed
+    // control's children are scaled in turn.
+    CM_CHANGESCALE = CM_BASE + 10,
     CM_VISIBLECHANGED = CM_BASE + 11,
     CM_ENABLEDCHANGED = CM_BASE + 12,
     CM_COLORCHANGED = CM_BASE + 13,

@@ -23,6 +23,7 @@ HMODULE LoadThemeModule() noexcept {
 struct TThemeLibrary {
     HMODULE Module = LoadThemeModule();
     RUNTIME_ENTRY(Module, OpenThemeData);
+    RUNTIME_ENTRY(Module, OpenThemeDataForDpi);
     RUNTIME_ENTRY(Module, CloseThemeData);
     RUNTIME_ENTRY(Module, DrawThemeEdge);
     RUNTIME_ENTRY(Module, DrawThemeBackground);
@@ -46,9 +47,11 @@ bool ThemesAvailable() {
     return Library().Module != nullptr;
 }
 
-HTHEME OpenThemeData(HWND Wnd, LPCWSTR ClassList) {
-    auto f = Library().OpenThemeData;
-    return f ? f(Wnd, ClassList) : nullptr;
+HTHEME OpenThemeData(HWND Wnd, LPCWSTR ClassList, int Dpi) {
+    const TThemeLibrary& library = Library();
+    if (library.OpenThemeDataForDpi)
+        return library.OpenThemeDataForDpi(Wnd, ClassList, Dpi);
+    return library.OpenThemeData ? library.OpenThemeData(Wnd, ClassList) : nullptr;
 }
 
 HRESULT CloseThemeData(HTHEME Theme) {

@@ -20,7 +20,9 @@ bool PlatformHasThemes(const OSVERSIONINFOA& Version);
 // Thin callers of the library's entry points. Without the library, or without
 // the entry point, the handle results are nullptr and the others E_NOTIMPL (0 for
 // GetThemeSysSize).
-HTHEME OpenThemeData(HWND Wnd, LPCWSTR ClassList);
+// The theme's sizes are those for Dpi pixels per inch where the system has
+// themes for each (Windows 10, 1703 on), else the system's.
+HTHEME OpenThemeData(HWND Wnd, LPCWSTR ClassList, int Dpi);
 HRESULT CloseThemeData(HTHEME Theme);
 HRESULT DrawThemeEdge(HTHEME Theme, HDC DC, int PartId, int StateId, LPCRECT DestRect, UINT Edge,
                       UINT Flags, LPRECT ContentRect);

@@ -200,6 +200,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
 }
 
 void TWinControl::AlignControls() {
+    if (FScaling)
+        return;
     RECT r = ClientRect();
     int pw = r.right - r.left, ph = r.bottom - r.top;
     for (TControl* c : FControls) {
@@ -534,6 +536,12 @@ void TWinControl::WndProc(TMessage& Message) {
     }
     case WM_CAPTURECHANGED:
         FMouseControl = nullptr;
+        break;
+    case CM_CHANGESCALE:
+        // The font goes after the children, so that those that follow it
+        // measure their texts where they now stand.
+        for (TControl* c : FControls)
+            c->ChangeScale(static_cast<int>(Message.WParam), static_cast<int>(Message.LParam));
         break;
     case WM_COMMAND:
         // A child's command goes back to the child that sent it.

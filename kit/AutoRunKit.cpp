@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ namespace {
 const char* const Usage =
     "usage:\n"
     "  AutoRunKit check MEDIUM\n"
-    "  AutoRunKit preview MEDIUM [--lang ll ...] [--out DIR] [--hot] [--focused]\n"
+    "  AutoRunKit preview MEDIUM [--lang ll ...] [--dpi 96 144 ...] [--out DIR] [--hot]\n"
+    "                     [--focused]\n"
     "  AutoRunKit layout LAUNCHER [--out FILE]\n"
-    "  AutoRunKit brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG] [--icon ICO]\n"
+    "  AutoRunKit brand LAUNCHER --out FILE [--picture BMP|PNG|JPEG [DOUBLE]] [--icon ICO]\n"
     "                   [--layout FILE] [--version a.b.c.d] [--product TEXT]\n"
     "                   [--company TEXT] [--copyright TEXT] [--title TEXT]\n"
     "                   [--description TEXT]\n"
@@ -96,7 +98,19 @@ int Check(const std::vector<std::string>& Args) {
 int Preview(const std::vector<std::string>& Args) {
     if (Args.size() < 3 || Args[2].rfind("--", 0) == 0)
         throw TUsageError("preview needs the medium's folder");
-    auto options = ParseOptions(Args, {"--lang", "--out"}, {"--hot", "--focused"});
+    auto options = ParseOptions(Args, {"--lang", "--dpi", "--out"}, {"--hot", "--focused"});
+    // The display scales, in pixels per inch; 96 (100%) alone unless asked.
+    std::vector<int> scales;
+    for (const std::string& dpi : options["--dpi"]) {
+        const int value =
+            dpi.size() <= 3 && dpi.find_first_not_of("0123456789") == std::string::npos
+                ? std::atoi(dpi.c_str())
+                : 0;
+        if (value < 96 || value > 480)
+            throw TUsageError("--dpi takes pixels per inch from 96 to 480 (144 is 150%), not " +
+                              dpi);
+        scales.push_back(value);
+    }
     TMediumFolder medium(Args[2]);
     std::vector<const TMediumFolder::TLanguageFile*> files;
     if (options.count("--lang")) {
@@ -138,26 +152,30 @@ int Preview(const std::vector<std::string>& Args) {
         WriteLine(TStream::Out, path);
     };
 
-    for (const auto* f : files) {
-        TMediumWindow window(resources, medium.LauncherPath(*f));
-        const std::string stem = "preview_" + f->Code;
-        if (const std::string font =
-                FontWarning(window.Form(), *f, ReadWholeFile(Wide(medium.Path(f->Relative))));
-            !font.empty())
-            WriteLine(TStream::Err, "AutoRunKit: warning: " + stem + ".png: " + font);
-        write(stem + ".png", window.Paint());
-        for (const TTextContrast& t : MeasureTextContrast(window))
-            if (t.Ratio < LeastContrast)
-                WriteLine(TStream::Err,
-                          "AutoRunKit: warning: " + stem + ".png: " + ContrastAdvice(t));
-        for (auto [flag, look] : {std::pair{"--hot", TMediumWindow::TLook::Hot},
-                                  std::pair{"--focused", TMediumWindow::TLook::Focused}}) {
-            if (!options.count(flag))
-                continue;
-            for (TCustomElPopupButton* b : window.Buttons())
-                write(stem + "_" + b->Name() + "_" + (flag + 2) + ".png", window.Paint(look, b));
+    for (const auto* f : files)
+        for (int dpi : scales.empty() ? std::vector<int>{USER_DEFAULT_SCREEN_DPI} : scales) {
+            TMediumWindow window(resources, medium.LauncherPath(*f), dpi);
+            // Named by their scale when scales are asked for.
+            const std::string stem =
+                "preview_" + f->Code + (scales.empty() ? "" : "_" + std::to_string(dpi) + "dpi");
+            if (const std::string font =
+                    FontWarning(window.Form(), *f, ReadWholeFile(Wide(medium.Path(f->Relative))));
+                !font.empty())
+                WriteLine(TStream::Err, "AutoRunKit: warning: " + stem + ".png: " + font);
+            write(stem + ".png", window.Paint());
+            for (const TTextContrast& t : MeasureTextContrast(window))
+                if (t.Ratio < LeastContrast)
+                    WriteLine(TStream::Err,
+                              "AutoRunKit: warning: " + stem + ".png: " + ContrastAdvice(t));
+            for (auto [flag, look] : {std::pair{"--hot", TMediumWindow::TLook::Hot},
+                                      std::pair{"--focused", TMediumWindow::TLook::Focused}}) {
+                if (!options.count(flag))
+                    continue;
+                for (TCustomElPopupButton* b : window.Buttons())
+                    write(stem + "_" + b->Name() + "_" + (flag + 2) + ".png",
+                          window.Paint(look, b));
+            }
         }
-    }
     return ExitClean;
 }
 
@@ -174,7 +192,8 @@ int Brand(const std::vector<std::string>& Args) {
     brand.Out = Single(options, "--out");
     if (brand.Out.empty())
         throw TUsageError("brand needs --out FILE");
-    brand.Picture = Single(options, "--picture");
+    if (options.count("--picture"))
+        brand.Pictures = options["--picture"];
     brand.Icon = Single(options, "--icon");
     brand.Layout = Single(options, "--layout");
     brand.Version = Single(options, "--version");

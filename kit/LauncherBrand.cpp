@@ -29,6 +29,11 @@ const struct {
                  {32, "the window's icon"},
                  {48, "the icon Explorer shows for the launcher"}};
 
+// The window's picture, and its copy at twice the size that the window draws
+// from at a high display scale.
+const char* const PictureName = "BACKGROUND";
+const char* const DoublePictureName = "BACKGROUND_2X";
+
 // The version strings a launcher carries, in the order they are written.
 const char* const VersionNames[] = {"CompanyName",  "FileDescription", "FileVersion",
                                     "InternalName", "LegalCopyright",  "OriginalFilename",
@@ -148,9 +153,12 @@ public:
         return title;
     }
 
-    SIZE PictureSize() const {
-        TUniqueBitmap picture(static_cast<HBITMAP>(
-            LoadImageA(FModule.get(), "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    // The size of the picture, or of its copy at twice the size (0 x 0 when
+    // there is none).
+    SIZE PictureSize(bool Double = false) const {
+        TUniqueBitmap picture(
+            static_cast<HBITMAP>(LoadImageA(FModule.get(), Double ? DoublePictureName : PictureName,
+                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
         BITMAP info{};
         if (picture)
             GetObjectA(picture.get(), sizeof info, &info);
@@ -189,6 +197,7 @@ private:
 struct TPictureData {
     SIZE Size;
     std::vector<BYTE> Dib; // as a bitmap resource stores it: no file header
+    bool Double;           // twice the window's size, for displays at a high scale
 };
 
 // The sizes a new picture may have: the window's, from the layout the copy
@@ -197,13 +206,70 @@ struct TPictureFit {
     SIZE Window, Current;
 };
 
-// A picture is of the window's size, or of the launcher's own picture's.
-void CheckPictureSize(const std::string& Path, LONG Width, LONG Rows, const TPictureFit& Fit) {
+// A picture is of the window's size or of the launcher's own picture's, or
+// twice either, for displays at a high scale; answers whether it is twice.
+bool CheckPictureSize(const std::string& Path, LONG Width, LONG Rows, const TPictureFit& Fit) {
     const SIZE window = Fit.Window, current = Fit.Current;
-    if (!((Width == window.cx && Rows == window.cy) || (Width == current.cx && Rows == current.cy)))
-        throw Exception(Path + " is " + SizeText(Width, Rows) + " pixels; the window needs " +
-                        SizeText(window.cx, window.cy) + " (or " +
-                        SizeText(current.cx, current.cy) + ", stretched to fill it)");
+    for (LONG times : {1, 2})
+        for (SIZE fits : {window, current})
+            if (Width == times * fits.cx && Rows == times * fits.cy)
+                return times == 2;
+    throw Exception(Path + " is " + SizeText(Width, Rows) + " pixels; the window needs " +
+                    SizeText(window.cx, window.cy) + " (or " + SizeText(current.cx, current.cy) +
+                    ", stretched to fill it), or twice that for displays at a high scale: " +
+                    SizeText(2 * window.cx, 2 * window.cy) + " (or " +
+                    SizeText(2 * current.cx, 2 * current.cy) + ")");
+}
+
+// Pixels as the 24-bit bitmap the launcher reads, transparent ones shown
+// over black, as the window has nothing behind its picture.
+TPictureData PictureOf(const TPixels& Pixels, bool Double) {
+    const size_t stride = (static_cast<size_t>(Pixels.Width) * 3 + 3) & ~size_t(3);
+    const BITMAPINFOHEADER info{sizeof info,
+                                Pixels.Width,
+                                Pixels.Height, // bottom row first
+                                1,
+                                24,
+                                BI_RGB,
+                                static_cast<DWORD>(stride * Pixels.Height),
+                                2834, // 72 pixels per inch, as the launcher's own
+                                2834,
+                                0,
+                                0};
+    TPictureData picture{{Pixels.Width, Pixels.Height}, {}, Double};
+    PutBytes(picture.Dib, &info, sizeof info);
+    picture.Dib.resize(sizeof info + stride * Pixels.Height);
+    for (int y = 0; y < Pixels.Height; ++y) {
+        BYTE* row = picture.Dib.data() + sizeof info + stride * (Pixels.Height - 1 - y);
+        for (int x = 0; x < Pixels.Width; ++x) {
+            const DWORD p = Pixels.At(x, y), alpha = p >> 24;
+            for (int c = 0; c < 3; ++c) // blue, green, red
+                row[3 * x + c] = static_cast<BYTE>((((p >> (8 * c)) & 0xFF) * alpha + 127) / 255);
+        }
+    }
+    return picture;
+}
+
+// The picture at half its size, each pixel the mean of the four it stands
+// for, over black where they are transparent.
+TPixels HalfSize(const TPixels& Pixels) {
+    TPixels half;
+    half.Width = Pixels.Width / 2;
+    half.Height = Pixels.Height / 2;
+    for (int y = 0; y < half.Height; ++y)
+        for (int x = 0; x < half.Width; ++x) {
+            DWORD mean = 0xFF000000;
+            for (int c = 0; c < 3; ++c) {
+                DWORD sum = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const DWORD p = Pixels.At(2 * x + i % 2, 2 * y + i / 2);
+                    sum += ((p >> (8 * c)) & 0xFF) * (p >> 24);
+                }
+                mean |= (sum + 510) / 1020 << (8 * c);
+            }
+            half.Pixels.push_back(mean);
+        }
+    return half;
 }
 
 // A Windows bitmap the window can show, as it stands.
@@ -222,7 +288,7 @@ TPictureData ReadBitmap(const std::string& Path, const std::string& bytes, const
         throw Exception(Path + " is " + (layout ? std::to_string(bits) + "-bit" : "compressed") +
                         ", which the window cannot show; save it as an uncompressed 24-bit bitmap");
     const LONG rows = height < 0 ? -height : height;
-    CheckPictureSize(Path, width, rows, Fit);
+    const bool twice = CheckPictureSize(Path, width, rows, Fit);
     const size_t masks = compression == BI_BITFIELDS && headerSize == 40 ? 12 : 0;
     const size_t palette = bits <= 8 ? (colours ? colours : 1u << bits) : colours;
     const size_t header = headerSize + masks + 4 * palette;
@@ -234,46 +300,21 @@ TPictureData ReadBitmap(const std::string& Path, const std::string& bytes, const
         nullptr, Wide(Path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!check)
         throw Exception(Path + " cannot be read as a picture");
-    TPictureData picture{{width, rows}, {bytes.begin() + 14, bytes.begin() + 14 + header}};
+    TPictureData picture{{width, rows}, {bytes.begin() + 14, bytes.begin() + 14 + header}, twice};
     picture.Dib.insert(picture.Dib.end(), bytes.begin() + offset, bytes.begin() + offset + image);
     return picture;
 }
 
-// A PNG or JPEG picture decoded into the 24-bit bitmap the launcher reads, its
-// transparent pixels shown over black, as the window has nothing behind its
-// picture.
+// A PNG or JPEG picture decoded into the 24-bit bitmap the launcher reads.
 TPictureData DecodedPicture(const std::string& Path, const std::string& Bytes,
                             const TPictureFit& Fit, std::vector<std::string>& Warnings) {
     const TPixels pixels = DecodePicture(Bytes, "the picture " + Path);
-    CheckPictureSize(Path, pixels.Width, pixels.Height, Fit);
+    const bool twice = CheckPictureSize(Path, pixels.Width, pixels.Height, Fit);
     if (HasTransparency(pixels))
         Warnings.push_back("AutoRunKit: warning: " + Path +
                            " has transparent pixels: the launcher's picture has none, so they are "
                            "shown over black");
-    const size_t stride = (static_cast<size_t>(pixels.Width) * 3 + 3) & ~size_t(3);
-    const BITMAPINFOHEADER info{sizeof info,
-                                pixels.Width,
-                                pixels.Height, // bottom row first
-                                1,
-                                24,
-                                BI_RGB,
-                                static_cast<DWORD>(stride * pixels.Height),
-                                2834, // 72 pixels per inch, as the launcher's own
-                                2834,
-                                0,
-                                0};
-    TPictureData picture{{pixels.Width, pixels.Height}, {}};
-    PutBytes(picture.Dib, &info, sizeof info);
-    picture.Dib.resize(sizeof info + stride * pixels.Height);
-    for (int y = 0; y < pixels.Height; ++y) {
-        BYTE* row = picture.Dib.data() + sizeof info + stride * (pixels.Height - 1 - y);
-        for (int x = 0; x < pixels.Width; ++x) {
-            const DWORD p = pixels.At(x, y), alpha = p >> 24;
-            for (int c = 0; c < 3; ++c) // blue, green, red
-                row[3 * x + c] = static_cast<BYTE>((((p >> (8 * c)) & 0xFF) * alpha + 127) / 255);
-        }
-    }
-    return picture;
+    return PictureOf(pixels, twice);
 }
 
 // A background picture of the window's size that the window can show: a
@@ -287,6 +328,26 @@ TPictureData ReadPicture(const std::string& Path, const TPictureFit& Fit,
         return DecodedPicture(Path, bytes, Fit, Warnings);
     throw Exception(Path + " is not a picture the kit reads: give a Windows bitmap (.bmp), a PNG "
                            "or a JPEG picture");
+}
+
+// The pictures a launcher gets from the publisher's files: one of the window's
+// size, one of twice it, or one of each. Given the larger alone, the window's
+// size is made from it, so that both show the same picture.
+std::vector<TPictureData> ReadPictures(const std::vector<std::string>& Paths,
+                                       const TPictureFit& Fit, std::vector<std::string>& Warnings) {
+    std::vector<TPictureData> pictures;
+    for (const std::string& path : Paths) {
+        pictures.push_back(ReadPicture(path, Fit, Warnings));
+        if (pictures.size() > 2 ||
+            (pictures.size() == 2 && pictures[0].Double == pictures[1].Double))
+            throw Exception("give one picture of the window's size and one of twice its size, "
+                            "or one of them alone");
+    }
+    if (pictures.size() == 1 && pictures[0].Double)
+        pictures.push_back(PictureOf(
+            HalfSize(DecodePicture(ReadWholeFile(Wide(Paths[0])), "the picture " + Paths[0])),
+            false));
+    return pictures;
 }
 
 struct TIconImage {
@@ -455,6 +516,71 @@ void Update(HANDLE Handle, LPCSTR Type, LPCSTR Name, WORD Language, const std::v
         RaiseLastError({"cannot write the launcher's resources"});
 }
 
+// A resource of a module, as its enumeration names it: a name or a number.
+struct TResourceId {
+    std::string Name;
+    WORD Number; // when Name is empty
+    LPCSTR Get() const { return Name.empty() ? MAKEINTRESOURCEA(Number) : Name.c_str(); }
+};
+
+TResourceId IdOf(LPCSTR Name) {
+    return IS_INTRESOURCE(Name)
+               ? TResourceId{"", static_cast<WORD>(reinterpret_cast<ULONG_PTR>(Name))}
+               : TResourceId{Name, 0};
+}
+
+// The enumerations' callbacks add what they are given to the list; a failure
+// ends the enumeration, which then reports it, rather than leave the callback.
+template <class T> BOOL AddTo(LONG_PTR List, auto Make) noexcept {
+    try {
+        reinterpret_cast<std::vector<T>*>(List)->push_back(Make());
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+BOOL CALLBACK AddType(HMODULE, LPSTR Type, LONG_PTR List) {
+    return AddTo<TResourceId>(List, [&] { return IdOf(Type); });
+}
+BOOL CALLBACK AddName(HMODULE, LPCSTR, LPSTR Name, LONG_PTR List) {
+    return AddTo<TResourceId>(List, [&] { return IdOf(Name); });
+}
+BOOL CALLBACK AddLanguage(HMODULE, LPCSTR, LPCSTR, WORD Language, LONG_PTR List) {
+    return AddTo<WORD>(List, [&] { return Language; });
+}
+
+// Writes every resource of Module into Handle but the bitmap DroppedBitmap.
+// An update begun without the file's resources then holds all the others:
+// Wine's writer keeps a resource it is told to delete, so the copy is
+// written whole without it.
+void CopyResourcesBut(HANDLE Handle, HMODULE Module, const char* DroppedBitmap) {
+    auto read = [](BOOL Listed) {
+        if (!Listed)
+            RaiseLastError({"cannot read the launcher's resources"});
+    };
+    std::vector<TResourceId> types;
+    read(EnumResourceTypesA(Module, AddType, reinterpret_cast<LONG_PTR>(&types)));
+    for (const TResourceId& type : types) {
+        std::vector<TResourceId> names;
+        read(EnumResourceNamesA(Module, type.Get(), AddName, reinterpret_cast<LONG_PTR>(&names)));
+        for (const TResourceId& name : names) {
+            if (type.Get() == RT_BITMAP && name.Name == DroppedBitmap)
+                continue;
+            std::vector<WORD> languages;
+            read(EnumResourceLanguagesA(Module, type.Get(), name.Get(), AddLanguage,
+                                        reinterpret_cast<LONG_PTR>(&languages)));
+            for (WORD language : languages) {
+                HRSRC res = FindResourceExA(Module, type.Get(), name.Get(), language);
+                HGLOBAL data = res ? LoadResource(Module, res) : nullptr;
+                const BYTE* bytes = data ? static_cast<const BYTE*>(LockResource(data)) : nullptr;
+                read(bytes != nullptr);
+                Update(Handle, type.Get(), name.Get(), language,
+                       std::vector<BYTE>(bytes, bytes + SizeofResource(Module, res)));
+            }
+        }
+    }
+}
+
 // Writes the icon images under the ids of the launcher's old ones (more are
 // added after the highest id in use), drops old images no longer named, and
 // writes the group that names them.
@@ -490,7 +616,7 @@ void UpdateIcon(HANDLE Handle, const TLauncherFile& Launcher,
 // The written copy, read back as the launcher will read it.
 void Verify(const std::string& Path, const TBrandOptions& Options, const TNames& Names,
             const std::string& Layout, const TVersionResource* Version,
-            const std::optional<TPictureData>& Picture) {
+            const std::vector<TPictureData>& Pictures) {
     TLauncherFile copy(Path);
     if (!Options.Layout.empty() && copy.Resource(RT_RCDATA, LayoutResource) != Layout)
         throw Exception("the branded launcher does not read its new layout back");
@@ -499,9 +625,9 @@ void Verify(const std::string& Path, const TBrandOptions& Options, const TNames&
     if (Names.Description && ManifestDescription(copy.Resource(RT_MANIFEST, ManifestResource)) !=
                                  XmlText(*Names.Description))
         throw Exception("the branded launcher does not read its new manifest back");
-    if (Picture) {
-        SIZE s = copy.PictureSize();
-        if (s.cx != Picture->Size.cx || s.cy != Picture->Size.cy)
+    for (const TPictureData& p : Pictures) {
+        SIZE s = copy.PictureSize(p.Double);
+        if (s.cx != p.Size.cx || s.cy != p.Size.cy)
             throw Exception("the branded launcher does not read its new picture back");
     }
     if (!Options.Icon.empty() && !TUniqueIcon(static_cast<HICON>(
@@ -568,7 +694,7 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
     const TNames names(Options);
     const bool versionWanted = !Options.Version.empty() || Options.Product || Options.Company ||
                                Options.Copyright || names.Description;
-    if (Options.Picture.empty() && Options.Icon.empty() && Options.Layout.empty() &&
+    if (Options.Pictures.empty() && Options.Icon.empty() && Options.Layout.empty() &&
         !versionWanted && !names.Title)
         throw Exception("nothing to brand: give --picture, --icon, --layout, --version, --product, "
                         "--company, --copyright, --title or --description");
@@ -578,10 +704,11 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
     if (layout.rfind("\xEF\xBB\xBF", 0) == 0)
         layout.erase(0, 3);
     const TLayoutJudgement judgement = JudgedLayout(Options, layout, Warnings);
-    std::optional<TPictureData> picture;
-    if (!Options.Picture.empty())
-        picture =
-            ReadPicture(Options.Picture, {judgement.WindowSize, launcher->PictureSize()}, Warnings);
+    const std::vector<TPictureData> pictures =
+        ReadPictures(Options.Pictures, {judgement.WindowSize, launcher->PictureSize()}, Warnings);
+    // A picture of the window's size alone replaces a larger copy of the old
+    // one too, which would show at a high scale.
+    const bool dropDouble = pictures.size() == 1 && launcher->PictureSize(true).cx;
     const std::vector<TIconImage> icon =
         Options.Icon.empty() ? std::vector<TIconImage>() : ReadIcon(Options.Icon);
     std::optional<TVersionResource> version;
@@ -605,10 +732,12 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         WriteWholeFile(temp, bytes);
     }
     {
-        TUniqueUpdate update(BeginUpdateResourceW(temp.c_str(), FALSE));
+        TUniqueUpdate update(BeginUpdateResourceW(temp.c_str(), dropDouble));
         if (!update)
             RaiseLastError({"cannot change the copy's resources"});
         const HMODULE module = launcher->Module();
+        if (dropDouble)
+            CopyResourcesBut(update.get(), module, DoublePictureName);
         const WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
         // Written again under the language it has, so that it is replaced.
         auto replace = [&](LPCSTR Type, LPCSTR Name, const std::vector<BYTE>& Data) {
@@ -617,8 +746,8 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         auto bytes = [](const std::string& Text) {
             return std::vector<BYTE>(Text.begin(), Text.end());
         };
-        if (picture)
-            replace(RT_BITMAP, "BACKGROUND", picture->Dib);
+        for (const TPictureData& p : pictures)
+            replace(RT_BITMAP, p.Double ? DoublePictureName : PictureName, p.Dib);
         if (!icon.empty())
             UpdateIcon(update.get(), *launcher, icon);
         if (!Options.Layout.empty())
@@ -637,8 +766,8 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
         Put<DWORD>(bytes, Get<DWORD>(bytes, 0x3C) + ChecksumField, ProgramChecksum(bytes));
         WriteWholeFile(temp, bytes);
     }
-    Verify(out.TempPath(), Options, names, layout, version ? &*version : nullptr, picture);
-    if (picture || !Options.Layout.empty())
+    Verify(out.TempPath(), Options, names, layout, version ? &*version : nullptr, pictures);
+    if (!pictures.empty() || !Options.Layout.empty())
         WarnOfContrast(out.TempPath(), Options, judgement, Warnings);
     // The launcher's file stays mapped while it is loaded: let it go before
     // a copy takes its place.
@@ -647,9 +776,19 @@ std::string BrandLauncher(const TBrandOptions& Options, std::vector<std::string>
     out.Commit();
 
     std::string account = Options.Launcher + " branded into " + Options.Out + ":";
+    for (const std::string& p : Options.Pictures)
+        account += " picture " + p + ",";
+    if (Options.Pictures.size() == 1 && pictures[0].Double) {
+        account.pop_back();
+        account += " (and a copy at half its size),";
+    }
+    if (dropDouble) {
+        account.pop_back();
+        account += " (the old one of twice the size dropped),";
+    }
     for (auto [name, file] :
-         {std::pair{"picture", &Options.Picture}, std::pair{"icon", &Options.Icon},
-          std::pair{"layout", &Options.Layout}, std::pair{"version", &Options.Version}})
+         {std::pair{"icon", &Options.Icon}, std::pair{"layout", &Options.Layout},
+          std::pair{"version", &Options.Version}})
         if (!file->empty())
             account += std::string(" ") + name + " " + *file + ",";
     for (auto [name, value] :

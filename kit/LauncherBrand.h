@@ -1,5 +1,6 @@
 #pragma once
-// Branding a built launcher: the publisher's background picture, icon, window
+// Branding a built launcher: the publisher's background picture (at the
+// window's size and at twice it for high display scales), icon, window
 // layout, title and version information written into a copy of it through
 // the platform's resource-update functions.
 
@@ -13,7 +14,9 @@
 struct TBrandOptions {
     std::string Launcher;
     std::string Out;
-    std::string Picture; // a BMP, PNG or JPEG file; empty: keep the launcher's
+    // BMP, PNG or JPEG files: one of the window's size, one of twice it for
+    // high display scales, or one of each; none: keep the launcher's.
+    std::vector<std::string> Pictures;
     std::string Icon;    // an .ico file; empty: keep the launcher's
     std::string Layout;  // a layout file (AutoRunKit layout); empty: keep the launcher's
     std::string Version; // a.b.c.d; empty: keep the launcher's

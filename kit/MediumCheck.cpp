@@ -30,6 +30,8 @@ const char* const PackageSection = Schema::PackageSection;
 
 // The characters of a name a disc keeps for Windows (Joliet's longest).
 constexpr size_t JolietNameLimit = 103;
+// The scale the window is measured at besides 100%: 150%, common on laptops.
+constexpr int LargeDpi = 144;
 constexpr size_t DriveRootLength = 3; // "E:\", the shortest folder a launcher runs from
 constexpr size_t PathLimit = MAX_PATH - 1;
 
@@ -169,6 +171,17 @@ private:
     // What a user sees when Key of Section is missing.
     std::string MissingEffect(const std::string& Section, const std::string& Key) const;
     void CheckAgainstEnglish(const TFile& F);
+    // What a caption of the window needs and has at one display scale: a
+    // button's width for its caption, or a label's from its left edge to
+    // the window's right.
+    struct TCaptionRoom {
+        int Line;
+        std::string What;
+        int Left, Needed, Available;
+        bool Cut() const { return Needed > Available; }
+    };
+    // The window's captions, in the same order at every scale.
+    std::vector<TCaptionRoom> CaptionRooms(const TFile& F, const TMediumWindow& Window) const;
     void CheckWindow(const TFile& F);
     void CheckCaseTwin(const TMediumFolder::TLanguageFile& Language);
     void CheckContrast(const TFile& F, TMediumWindow& Window);
@@ -700,10 +713,33 @@ void TChecker::CheckAgainstEnglish(const TFile& F) {
     }
 }
 
+std::vector<TChecker::TCaptionRoom> TChecker::CaptionRooms(const TFile& F,
+                                                           const TMediumWindow& Window) const {
+    TfrmAutoRun& form = Window.Form();
+    std::vector<TCaptionRoom> rooms;
+    for (TCustomElPopupButton* b : Window.Buttons()) {
+        auto fit = b->CaptionFit();
+        rooms.push_back({F.Text.LineOf(b->Name(), Schema::Caption.Name),
+                         "the caption of " + b->Name(), 0, fit.Needed, fit.Available});
+    }
+    for (const Schema::TKey* k : Schema::WindowKeys)
+        if (auto* label =
+                k->Label ? dynamic_cast<TControl*>(form.FindComponent(k->Label)) : nullptr;
+            label && label->Visible())
+            rooms.push_back({F.Text.LineOf(k->Section, k->Name),
+                             std::string(k->Name) + " of [" + k->Section + "]", label->Left(),
+                             label->Width(), form.ClientWidth() - label->Left()});
+    return rooms;
+}
+
 void TChecker::CheckWindow(const TFile& F) {
-    std::unique_ptr<TMediumWindow> window;
+    // Font hinting does not scale in proportion: a caption may fit at one
+    // scale and be cut at another, so the window is measured at two.
+    std::unique_ptr<TMediumWindow> window, large;
     try {
         window = std::make_unique<TMediumWindow>(*FResources, FMedium.LauncherPath(F.Language));
+        large = std::make_unique<TMediumWindow>(*FResources, FMedium.LauncherPath(F.Language),
+                                                LargeDpi);
     } catch (const Exception& e) {
         Add(F, 0, true, e.Message());
         return;
@@ -713,14 +749,31 @@ void TChecker::CheckWindow(const TFile& F) {
         Add(F, 0, false, font + ", and check again: without it the texts are not measured");
         return;
     }
-    for (TCustomElPopupButton* b : window->Buttons()) {
-        auto fit = b->CaptionFit();
-        if (fit.Needed > fit.Available)
-            Add(F, F.Text.LineOf(b->Name(), Schema::Caption.Name), false,
-                "the caption of " + b->Name() + " needs " + std::to_string(fit.Needed) +
-                    " pixels; the button has room for " + std::to_string(fit.Available) +
+    const std::vector<TCaptionRoom> normal = CaptionRooms(F, *window);
+    const std::vector<TCaptionRoom> scaled = CaptionRooms(F, *large);
+    for (size_t i = 0; i < normal.size(); ++i) {
+        const TCaptionRoom& n = normal[i];
+        const TCaptionRoom& l = scaled[i];
+        if (!n.Cut() && !l.Cut())
+            continue;
+        const TCaptionRoom& cut = n.Cut() ? n : l;
+        // A caption cut at 100% is told as it is there; one cut only at 150%
+        // as it is at 150%.
+        const std::string scale =
+            n.Cut() ? (l.Cut() ? "" : " at 100% (at 150% it fits)") : " at 150% (at 100% it fits)";
+        if (cut.What.starts_with("the caption"))
+            Add(F, cut.Line, false,
+                cut.What + " needs " + std::to_string(cut.Needed) + " pixels" + scale +
+                    "; the button has room for " + std::to_string(cut.Available) +
                     ", so it is cut and ends in '...'");
+        else
+            Add(F, cut.Line, false,
+                cut.What + " is " + std::to_string(cut.Needed) +
+                    " pixels wide from x = " + std::to_string(cut.Left) + scale + ": the window, " +
+                    std::to_string(cut.Left + cut.Available) + " pixels wide, cuts off its last " +
+                    std::to_string(cut.Needed - cut.Available));
     }
+    // Buttons are drawn over the labels; labels over one another mix their letters.
     for (const Schema::TKey* k : Schema::WindowKeys) {
         auto* label = k->Label ? dynamic_cast<TControl*>(form.FindComponent(k->Label)) : nullptr;
         if (!label || !label->Visible())
@@ -729,12 +782,6 @@ void TChecker::CheckWindow(const TFile& F) {
                                  std::to_string(label->Width()) +
                                  " pixels wide from x = " + std::to_string(label->Left());
         const int line = F.Text.LineOf(k->Section, k->Name);
-        if (label->Left() + label->Width() > form.ClientWidth())
-            Add(F, line, false,
-                what + ": the window, " + std::to_string(form.ClientWidth()) +
-                    " pixels wide, cuts off its last " +
-                    std::to_string(label->Left() + label->Width() - form.ClientWidth()));
-        // Buttons are drawn over the labels; labels over one another mix their letters.
         const RECT text = label->BoundsRect();
         for (int i = 0; i < form.ComponentCount(); ++i) {
             auto* other = dynamic_cast<TControl*>(form.Components(i));

@@ -46,7 +46,8 @@ TLauncherResources::TLauncherResources(const std::string& LauncherFile)
       FResources(FModule.get()),
       FVersionFile(LauncherFile.empty() ? ExecutablePath() : Wide(LauncherFile)) {}
 
-TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile)
+TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile,
+                             int Dpi)
     : FRecording([this](std::exception_ptr Failure) {
           try {
               std::rethrow_exception(Failure);
@@ -61,6 +62,10 @@ TMediumWindow::TMediumWindow(const TLauncherResources& Resources, const std::str
         // pick a file beside the kit by the system's language.
         Application()->CreateForm(FForm, ConfigFile.empty() ? L"NUL" : Wide(ConfigFile),
                                   Resources.VersionFile());
+        // Made first: a window lays itself out for its monitor when it is
+        // made, and this one's is the display asked for, whatever the kit's.
+        FForm->HandleNeeded();
+        FForm->ScaleForDpi(Dpi);
         ThrowFailures();
     } catch (...) {
         Release();
@@ -94,7 +99,6 @@ std::vector<TCustomElPopupButton*> TMediumWindow::Buttons() const {
 TPixels TMediumWindow::Paint(TLook Look, TCustomElPopupButton* Button) {
     // The windows exist but are never shown: the focus goes where showing the
     // window would put it, and the pointer is only announced to the button.
-    FForm->HandleNeeded();
     TWinControl* focus = Look == TLook::Focused ? Button
                          : Look == TLook::Plain ? nullptr
                                                 : FForm->ActiveControl();

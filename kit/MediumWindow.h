@@ -38,10 +38,12 @@ private:
 
 class TMediumWindow {
 public:
-    // Builds the window as the launcher does at start-up, reading ConfigFile
+    // Builds the window as the launcher does at start-up on a display of Dpi
+    // pixels per inch (96 for 100%, 144 for 150%), reading ConfigFile
     // (UTF-8), or none for an empty one: the layout's own texts. Raises with
     // the reason when that fails.
-    TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile);
+    TMediumWindow(const TLauncherResources& Resources, const std::string& ConfigFile,
+                  int Dpi = USER_DEFAULT_SCREEN_DPI);
     ~TMediumWindow();
     TMediumWindow(const TMediumWindow&) = delete;
     TMediumWindow& operator=(const TMediumWindow&) = delete;

@@ -8,6 +8,9 @@ so running the script again reproduces every file byte for byte.
 
     python3 scripts/make_artwork.py           # regenerate, then verify
     python3 scripts/make_artwork.py --check   # only verify the files on disk
+    python3 scripts/make_artwork.py --double FILE
+        # the background at twice its size (840 x 630), for displays at a high
+        # scale: `brand --picture FILE` stores it beside the normal one
 """
 
 import argparse
@@ -192,8 +195,9 @@ def _footer_edge(x):
     return 238.0 + 5.0 * math.sin(x / W * math.pi * 1.6 + 0.5)
 
 
-def background_pixel(x, y, panels):
-    px, py = x + 0.5, y + 0.5
+def background_pixel(px, py, panels, pixel=1.0):
+    """The colour at picture coordinates (px, py), a sample's centre; `pixel`
+    is the size of one output pixel in picture pixels."""
     nx, ny = px / W, py / H
 
     # Deep navy on the left and bottom, turning teal towards the right.
@@ -212,7 +216,7 @@ def background_pixel(x, y, panels):
         col = over(col, c, strength * fade * math.exp(-((dr / hw) ** 2)))
     for cx, cy, r, hw, strength, c in HAIRLINES:
         dr = abs(math.hypot(px - cx, py - cy) - r)
-        col = over(col, c, strength * fade * clamp01(hw + 0.5 - dr))
+        col = over(col, c, strength * fade * clamp01((hw + 0.5 * pixel - dr) / pixel))
 
     if fade > 0.0:
         for k in range(FLOW_LINES):
@@ -247,7 +251,7 @@ def background_pixel(x, y, panels):
     if halo < 60.0:
         col = over(col, (40, 170, 200), 0.16 * math.exp(-((halo / 30.0) ** 2)))
     if lx - 1 <= px <= lx + ls + 1 and ly - 1 <= py <= ly + ls + 1:
-        mc, ma = mark_sample((px - cx) / half, (py - cy) / half, 1.0 / half)
+        mc, ma = mark_sample((px - cx) / half, (py - cy) / half, pixel / half)
         col = over(col, mc, ma)
 
     # Light button panels, each with a soft shadow underneath.
@@ -259,10 +263,10 @@ def background_pixel(x, y, panels):
         ds = sd_round_rect(px, py - 1.5, pcx, pcy, hw, hh, PANEL_RADIUS)
         col = over(col, (0, 4, 10), 0.45 * smoothstep(3.5, -1.0, ds))
         d = sd_round_rect(px, py, pcx, pcy, hw, hh, PANEL_RADIUS)
-        a = coverage(d, 1.0)
+        a = coverage(d, pixel)
         if a > 0.0:
             fill = mix(PANEL_TOP, PANEL_BOTTOM, clamp01((py - y0) / (y1 - y0)))
-            inner = coverage(d + 1.0, 1.0)
+            inner = coverage(d + 1.0, pixel)
             col = over(col, mix(PANEL_BORDER, fill, inner), a)
     return col
 
@@ -273,14 +277,15 @@ def quantise(v, x, y):
     return 0 if q < 0 else 255 if q > 255 else q
 
 
-def render_background():
-    """Rows of (r, g, b) byte tuples, top row first."""
+def render_background(scale=1):
+    """Rows of (r, g, b) byte tuples, top row first, at `scale` times the
+    picture's size."""
     panels = [_panel_rect(INSTALL_PANEL), _panel_rect(EXIT_PANEL)]
     rows = []
-    for y in range(H):
+    for y in range(H * scale):
         row = []
-        for x in range(W):
-            r, g, b = background_pixel(x, y, panels)
+        for x in range(W * scale):
+            r, g, b = background_pixel((x + 0.5) / scale, (y + 0.5) / scale, panels, 1.0 / scale)
             row.append((quantise(r, x, y), quantise(g, x, y), quantise(b, x, y)))
         rows.append(row)
     return rows
@@ -604,7 +609,14 @@ def check():
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only verify the existing files")
+    parser.add_argument("--double", metavar="FILE",
+                        help="write the background at twice its size to FILE instead")
     args = parser.parse_args(argv)
+    if args.double:
+        with open(args.double, "wb") as f:
+            f.write(encode_bmp(render_background(2)))
+        print("artwork at twice its size: %s" % args.double)
+        return 0
     if not args.check:
         os.makedirs(os.path.dirname(BACKGROUND), exist_ok=True)
         with open(BACKGROUND, "wb") as f:

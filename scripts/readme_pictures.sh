@@ -3,7 +3,8 @@
 # size (420 x 318): the kit's previews of the three layouts in the package,
 # each on a picture it suits (the stock one on the demo's, system buttons on a
 # light picture, coloured flat buttons on a dark one), and a screenshot of the
-# real launcher on the second demo medium, on Xvfb.
+# real launcher on the second demo medium, on Xvfb; and the demo's window as
+# the kit previews it at 150% (630 x 477).
 set -euo pipefail
 source "$(dirname "$0")/build.sh"
 docs=$ROOT/docs
@@ -28,6 +29,8 @@ convert -size 420x318 "gradient:#202848-#080810" "$work/dark.png"
 preview layout-stock "" ""
 preview layout-system-buttons "$work/light.png" "$ROOT/medium/layouts/SystemButtons.layout"
 preview layout-coloured-buttons "$work/dark.png" "$ROOT/medium/layouts/ColouredButtons.layout"
+kit preview "$BUILD/medium" --lang en --dpi 144 --out "$work/scaled"
+cp "$work/scaled/preview_en_144dpi.png" "$docs/preview-150.png"
 
 # The real launcher, centred on a screen of 1024 x 768 of its own.
 open_sandbox

@@ -7,6 +7,9 @@
 # program stays its own.
 #
 #   scripts/wine-run.sh [--no-display] PROGRAM [ARGUMENTS...]
+#
+# AUTORUN_DPI, when set, is the display's scale in the sandbox, in pixels per
+# inch (96 is 100%, 144 is 150%): Wine takes it from the user's LogPixels.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 folder=
@@ -19,6 +22,10 @@ if [ "${1:-}" = --no-display ]; then
   use_shared_prefix || exit 1
 else
   open_sandbox || exit 1
+  if [ -n "${AUTORUN_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$AUTORUN_DPI" /f \
+      >/dev/null 2>&1 || { echo "could not set the display's scale to $AUTORUN_DPI" >&2; exit 1; }
+  fi
 fi
 program=$(realpath "$1")
 shift

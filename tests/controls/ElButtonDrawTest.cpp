@@ -158,6 +158,34 @@ TEST(ElButtonDraw, DisabledArrowIsEmbossed) {
     EXPECT_EQ(Span(canvas, 8, hi), std::make_pair(-1, -1));
 }
 
+// At a scale of two pixels to one, every line and every step is two pixels.
+TEST(ElButtonDraw, LinesAndArrowsAreDrawnInWholePixelsOfTheScale) {
+    const COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT), sh = GetSysColor(COLOR_BTNSHADOW),
+                   face = GetSysColor(COLOR_BTNFACE);
+    TPixelCanvas frame(20, 16, Paper);
+    DrawButtonFrame(frame.DC(), RECT{1, 1, 19, 15}, false, false, clBtnFace, false, 2);
+    const struct {
+        int X, Y;
+        COLORREF Colour;
+    } pixels[] = {{1, 1, hi},     {2, 2, hi},    {16, 2, hi},  {17, 2, sh},
+                  {18, 14, sh},   {4, 13, sh},   {3, 3, face}, {4, 4, face},
+                  {15, 12, face}, {5, 5, Paper}, {0, 0, Paper}};
+    for (const auto& p : pixels)
+        EXPECT_EQ(frame.Pixel(p.X, p.Y), p.Colour) << p.X << "," << p.Y;
+
+    const COLORREF ink = RGB(0, 0, 255);
+    TPixelCanvas arrow(26, 40, Paper);
+    DrawArrow(arrow.DC(), RECT{0, 0, 26, 40}, ink, true, 2);
+    // Box at (26 div 2 - 6, 40 div 2 - 4) = (7, 16): rows of 14, 10, 6 and 2.
+    const std::pair<int, int> rows[] = {{-1, -1}, {7, 20},  {7, 20},  {9, 18},  {9, 18},
+                                        {11, 16}, {11, 16}, {13, 14}, {13, 14}, {-1, -1}};
+    for (int y = 15; y < 25; ++y)
+        EXPECT_EQ(Span(arrow, y, ink), rows[y - 15]) << y;
+    TPixelCanvas small(26, 40, Paper);
+    DrawArrow(small.DC(), RECT{0, 0, 11, 40}, ink, true, 2); // 6 units are 12 pixels
+    EXPECT_EQ(Span(small, 16, ink), std::make_pair(-1, -1));
+}
+
 TEST(ElButtonDraw, ArrowNeedsRoom) {
     const RECT tooSmall[] = {{0, 0, 5, 20}, {0, 0, 13, 2}};
     for (const RECT& r : tooSmall) {

@@ -190,6 +190,36 @@ TEST(ElButtonGlyph, TallGlyphIsScaledDown) {
     EXPECT_EQ(l.GlyphPos.x, 50);
 }
 
+// At a button's scale a picture is laid out larger by as much, stretched as a
+// picture too large is, and then fitted by the same rules.
+TEST(ElButtonGlyph, APictureIsScaledWithItsButton) {
+    TPixelCanvas canvas(100, 60, RGB(255, 255, 255));
+    TElButtonGlyph glyph;
+    glyph.SetIcon(MakeIcon(16));
+    glyph.SetUseIcon(true);
+    const struct {
+        int Dpi;
+        bool Stretched;
+        SIZE Size;
+        int Top; // the picture centred in the rectangle's height
+    } cases[] = {{96, false, {16, 16}, 22},
+                 {144, true, {24, 24}, 18},
+                 {192, true, {32, 32}, 14},
+                 {480, true, {58, 58}, 1}}; // then too tall: fitted in proportion
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        TElContentLayout l = glyph.CalcLayout(
+            canvas.DC(), {.Client = {0, 0, 100, 60}, .Caption = "", .PixelsPerInch = c.Dpi});
+        EXPECT_EQ(glyph.Stretched(), c.Stretched);
+        if (c.Stretched) {
+            EXPECT_EQ(glyph.StretchSize().cx, c.Size.cx);
+            EXPECT_EQ(glyph.StretchSize().cy, c.Size.cy);
+        }
+        EXPECT_EQ(l.GlyphPos.y, c.Top);
+        EXPECT_EQ(l.GlyphPos.x, (100 - c.Size.cx) / 2);
+    }
+}
+
 TEST(ElButtonGlyph, MultiLineCaptionIsMeasuredByLines) {
     TPixelCanvas canvas(100, 40, RGB(255, 255, 255));
     TCaptionFont font(canvas.DC());

@@ -11,6 +11,7 @@
 
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -283,6 +284,71 @@ TEST_F(ElPopBtnLook, TheArrowPartHasAFrameAndATriangle) {
         b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
         TComponent::Free(b);
     }
+}
+
+// At twice the scale (the button's form laid out for 192 DPI) the frames, the
+// arrow part and its triangle, the focus rectangle and the pressed shift are
+// drawn in lines of two pixels; back at its scale, in lines of one.
+TEST_F(ElPopBtnLook, AtTwiceTheScaleEveryLineIsTwoPixels) {
+    const COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE),
+                   sh = GetSysColor(COLOR_BTNSHADOW);
+    TElPopupButton* framed = Make(false, "Defaulted UseArrow");
+    framed->ChangeScale(2, 1);
+    EXPECT_EQ(framed->Width(), 180);
+    EXPECT_EQ(framed->ArrowWidth(), 26);
+    auto canvas = Painted(framed);
+    // The default frame, then the button's: each ring two pixels wide.
+    for (auto [x, colour] : {std::pair{0, sh}, {1, sh}, {2, hi}, {3, hi}, {4, face}, {5, face}})
+        EXPECT_EQ(canvas->Pixel(x, 26), colour) << x;
+    // The triangle's top row, 14 pixels from x = 159, two rows high.
+    for (int y : {22, 23})
+        for (int x = 158; x < 174; ++x)
+            EXPECT_EQ(canvas->Pixel(x, y) == Magenta, x >= 159 && x < 173) << x << "," << y;
+    // The glyph's spacing and margin with it, a centred glyph still centred.
+    EXPECT_EQ(framed->Spacing(), 8);
+    EXPECT_EQ(framed->Margin(), -1);
+    framed->SetMargin(3);
+    framed->ChangeScale(1, 2);
+    EXPECT_EQ(framed->ArrowWidth(), 13);
+    EXPECT_EQ(framed->Spacing(), 4);
+    EXPECT_EQ(framed->Margin(), 2);
+    EXPECT_EQ(ReadRings(*Painted(framed), RECT{1, 1, 89, 25}), (TRings{hi, sh, face, face}));
+    TComponent::Free(framed);
+
+    TElPopupButton* plain = Make(false, "Flat NoBorder ThinFrame", "X");
+    plain->SetShowFocus(true);
+    plain->ChangeScale(2, 1);
+    auto before = Painted(plain);
+    plain->SetFocus();
+    auto focused = Painted(plain);
+    // Two dotted lines, inside the content two pixels in and four more.
+    auto dotted = [&](int X) {
+        int dots = 0;
+        for (int y = 10; y < 40; ++y)
+            dots += focused->Pixel(X, y) != before->Pixel(X, y);
+        return dots;
+    };
+    EXPECT_EQ(dotted(5), 0);
+    EXPECT_GT(dotted(6), 5);
+    EXPECT_GT(dotted(7), 5);
+    EXPECT_EQ(dotted(8), 0);
+    // Held down, the caption moves two pixels right and down.
+    Apply(*plain, "Held");
+    auto held = Painted(plain);
+    auto inkBox = [](const TPixelCanvas& C) {
+        RECT r{C.Width(), C.Height(), 0, 0};
+        for (int y = 0; y < C.Height(); ++y)
+            for (int x = 0; x < C.Width(); ++x)
+                if (C.Pixel(x, y) == Magenta)
+                    r = {std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
+                         std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+        return r;
+    };
+    const RECT up = inkBox(*focused), down = inkBox(*held);
+    ASSERT_LT(up.left, up.right);
+    EXPECT_EQ(down.left - up.left, 2);
+    EXPECT_EQ(down.top - up.top, 2);
+    TComponent::Free(plain);
 }
 
 TEST_F(ElPopBtnLook, AColourChangeDerivesTheShadowsUnlessTheyAreCustom) {

@@ -202,10 +202,10 @@ std::string Resource(const std::string& Launcher, LPCSTR Type, LPCSTR Name) {
     return bytes ? std::string(bytes, SizeofResource(module.get(), res)) : std::string();
 }
 
-TStoredPicture StoredPicture(const std::string& Launcher) {
+TStoredPicture StoredPicture(const std::string& Launcher, const char* Name = "BACKGROUND") {
     TStoredPicture picture;
     TUniqueModule module(LoadLibraryExA(Launcher.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    HRSRC res = module ? FindResourceA(module.get(), "BACKGROUND", RT_BITMAP) : nullptr;
+    HRSRC res = module ? FindResourceA(module.get(), Name, RT_BITMAP) : nullptr;
     HGLOBAL data = res ? LoadResource(module.get(), res) : nullptr;
     const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
     if (!bytes || SizeofResource(module.get(), res) < sizeof picture.Header)
@@ -1051,6 +1051,11 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
         {brand + "--picture " + pictures + "small.png",
          "small.png is 100 x 100 pixels; the window needs 420 x 318 (or 420 x 315"},
         {brand + "--picture " + pictures + "cut.jpg", "cut.jpg: it is cut short"},
+        {brand + "--picture " + pictures + "bands.png " + pictures + "bands315.png",
+         "give one picture of the window's size and one of twice its size"},
+        {"preview " + WindowsPath(DEMO_MEDIUM) + " --dpi 95 --out " + t.Path() + "out",
+         "--dpi takes pixels per inch from 96 to 480 (144 is 150%), not 95"},
+        {"preview " + WindowsPath(DEMO_MEDIUM) + " --dpi 1e3 --out " + t.Path() + "out", "not 1e3"},
         {brand + "--picture " + pictures + "short.png",
          "short.png is 420 x 317 pixels; the window needs 420 x 318 (or 420 x 315"},
         {"brand " + t.Path() + "damaged.exe --out " + t.Path() + "out.exe --version 1.2.3.4",
@@ -1107,31 +1112,37 @@ TEST(KitStockPreview, AMediumWithoutALauncherSaysWhichWindowItShows) {
 }
 
 // The kit's preview of a medium in a language against the real launcher on
-// it, started in the language the test runs in.
+// it, started in the language the test runs in, and at its display's scale
+// (AUTORUN_DPI), which the kit is told.
 void ExpectPreviewIsTheScreen(const std::string& Medium, const std::string& Language) {
+    const char* dpi = std::getenv("AUTORUN_DPI");
+    const int width = dpi ? MulDiv(420, std::atoi(dpi), 96) : 420;
+    const int height = dpi ? MulDiv(318, std::atoi(dpi), 96) : 318;
     TempFolder out;
-    TRun run =
-        RunKit("preview " + WindowsPath(Medium) + " --lang " + Language + " --out " + out.Path(),
-               TestProgramFolder());
+    TRun run = RunKit("preview " + WindowsPath(Medium) + " --lang " + Language +
+                          (dpi ? std::string(" --dpi ") + dpi : "") + " --out " + out.Path(),
+                      TestProgramFolder());
     ASSERT_EQ(run.Status, 0u) << run.Err;
     EXPECT_EQ(run.Err, "") << "the medium's texts read well";
-    TPixels preview = ReadPng(out.Path() + "preview_" + Language + ".png");
-    ASSERT_EQ(preview.Width, 420);
-    ASSERT_EQ(preview.Height, 318);
+    TPixels preview = ReadPng(out.Path() + "preview_" + Language +
+                              (dpi ? std::string("_") + dpi + "dpi" : "") + ".png");
+    ASSERT_EQ(preview.Width, width);
+    ASSERT_EQ(preview.Height, height);
 
     TLauncherProcess launcher(WindowsPath(Medium) + "\\AutoRun.exe");
     RECT client;
     std::vector<DWORD> screen = ScreenOf(launcher, client);
-    ASSERT_EQ(client.right - client.left, 420);
+    ASSERT_EQ(client.right - client.left, width);
+    ASSERT_EQ(client.bottom - client.top, height);
     int off = 0;
     for (size_t i = 0; i < screen.size(); ++i)
         off += ChannelDifference(screen[i], preview.Pixels[i]) > 48;
     // Only the antialiased edges of glyphs may differ, and only a little.
-    EXPECT_LE(off, 420 * 318 / 1000) << off << " pixels differ";
+    EXPECT_LE(off, width * height / 1000) << off << " pixels differ";
 }
 
 // CTest runs this in German and French: the launcher picks its language from
-// the locale, the kit is told it.
+// the locale, the kit is told it; and in English at 150%.
 TEST(KitPreview, EqualsTheLauncherStartedInThatLanguage) {
     const char* language = std::getenv("EXPECTED_LANGUAGE");
     if (!language)
@@ -1393,6 +1404,51 @@ TEST(KitBrand, PngAndJpegPicturesBecomeTheBitmapTheLauncherReads) {
         }
         EXPECT_LE(ChannelDifference(stored.At(419, c.Height - 1), foot), c.Tolerance);
     }
+}
+
+// A picture of twice the window's size, for displays at a high scale, is
+// stored beside one of the window's size made from it, and the window draws
+// each at its scale; a picture of the window's size alone replaces both.
+TEST(KitBrand, APictureOfTwiceTheSizeIsDrawnAtHighScales) {
+    TempFolder t;
+    // Columns of one pixel, red and blue by turns: at half the size, purple.
+    t.Write("double.bmp",
+            Bitmap(840, 630, 24, BI_RGB, [](int X, int) { return X % 2 ? 0xFF0000u : 0x0000FFu; }));
+    t.Write("medium\\Autorun\\Autorun_en.ini", "[btnExit]\r\nCLOSE=1\r\n");
+    const std::string launcher = t.Path() + "medium\\AutoRun.exe";
+    TRun run = RunKit("brand " + WindowsPath(AUTORUN_EXE) + " --out " + launcher + " --picture " +
+                          t.Path() + "double.bmp",
+                      t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_NE(run.Out.find("double.bmp (and a copy at half its size)."), std::string::npos)
+        << run.Out;
+    const TStoredPicture normal = StoredPicture(launcher),
+                         large = StoredPicture(launcher, "BACKGROUND_2X");
+    EXPECT_EQ(normal.Header.biWidth, 420);
+    EXPECT_EQ(normal.Header.biHeight, 315);
+    EXPECT_EQ(large.Header.biWidth, 840);
+    EXPECT_EQ(large.Header.biHeight, 630);
+    EXPECT_LE(ChannelDifference(normal.At(100, 100), 0x800080), 1);
+    EXPECT_EQ(large.At(200, 200), 0x0000FFu);
+
+    run = RunKit("preview " + t.Path() + "medium --dpi 96 192 --out " + t.Path() + "out", t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    const TPixels at96 = ReadPng(t.Path() + "out\\preview_en_96dpi.png");
+    const TPixels at192 = ReadPng(t.Path() + "out\\preview_en_192dpi.png");
+    ASSERT_EQ(at96.Width, 420);
+    ASSERT_EQ(at192.Width, 840);
+    ASSERT_EQ(at192.Height, 636);
+    EXPECT_LE(ChannelDifference(at96.At(100, 150), 0x800080), 1);
+    for (int x = 200; x < 204; ++x)
+        EXPECT_EQ(at192.At(x, 300) & 0xFFFFFF, x % 2 ? 0xFF0000u : 0x0000FFu) << x;
+
+    run = RunKit("brand " + launcher + " --out " + t.Path() + "again.exe --picture " +
+                     WindowsPath(KIT_PICTURES) + "\\bands.png",
+                 t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_NE(run.Out.find("bands.png (the old one of twice the size dropped)."), std::string::npos)
+        << run.Out;
+    EXPECT_THROW(StoredPicture(t.Path() + "again.exe", "BACKGROUND_2X"), std::runtime_error);
 }
 
 TEST(KitBrand, AReadOnlyLauncherBrandsIntoAWritableCopy) {
