@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CodePage.h"
 #include "core/RuntimeTable.h"
 #include "core/WindowClass.h"
 #include "framework/Layout.h"
@@ -268,6 +269,10 @@ TForm* GetParentForm(TControl* Control) {
     return dynamic_cast<TForm*>(Control);
 }
 
+void SetWideWindowText(HWND Wnd, const std::wstring& Text) {
+    DefWindowProcW(Wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str()));
+}
+
 void TForm::ScaleForDpi(int Dpi) {
     if (Dpi == FPixelsPerInch)
         return;
@@ -486,9 +491,11 @@ TApplication::TApplication()
     : TComponent(nullptr), FErrorBox([this](std::exception_ptr e) { ShowException(e); }),
       FCurrent(this) {
     DisableInputMethods();
-    char title[256];
-    FTitle.assign(title,
-                  LoadStringA(GetModuleHandleA(nullptr), TitleStringId, title, sizeof title));
+    // Without a buffer, the string is read where the resource stores it.
+    const wchar_t* title = nullptr;
+    const int length =
+        LoadStringW(GetModuleHandleA(nullptr), TitleStringId, reinterpret_cast<LPWSTR>(&title), 0);
+    FTitle = std::wstring(title, static_cast<size_t>(length));
 }
 
 TApplication::~TApplication() {
@@ -497,10 +504,10 @@ TApplication::~TApplication() {
     FHandle.reset(); // after the forms it owns
 }
 
-void TApplication::SetTitle(const std::string& Value) {
+void TApplication::SetTitle(const std::wstring& Value) {
     FTitle = Value;
     if (FHandle)
-        SetWindowTextA(FHandle.get(), FTitle.c_str());
+        SetWideWindowText(FHandle.get(), FTitle);
 }
 
 HWND TApplication::Handle() {
@@ -520,12 +527,13 @@ HWND TApplication::Handle() {
     // system menu, so the task bar offers to minimise, restore and close it.
     constexpr int OffScreen = -32000;
     FHandle.reset(
-        CreateWindowExA(0, ClassName, FTitle.c_str(),
+        CreateWindowExA(0, ClassName, nullptr,
                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         OffScreen, OffScreen, 0, 0, nullptr, nullptr, instance, nullptr));
     if (!FHandle)
         RaiseLastError({"Cannot create window ", ClassName});
     SetWindowLongPtrA(FHandle.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWideWindowText(FHandle.get(), FTitle);
     return FHandle.get();
 }
 
@@ -587,11 +595,12 @@ void TApplication::ShowException(const std::exception_ptr& Failure) noexcept {
     } catch (...) {
     }
     try {
-        MessageBoxA(GetActiveWindow(), ErrorBoxText(text).c_str(), FTitle.c_str(),
+        MessageBoxW(GetActiveWindow(), ToWide(ErrorBoxText(text)).c_str(), FTitle.c_str(),
                     MB_OK | MB_ICONSTOP);
     } catch (...) {
-        // No memory for the text with its full stop: the text as it is.
-        MessageBoxA(GetActiveWindow(), text, FTitle.c_str(), MB_OK | MB_ICONSTOP);
+        // No memory for the text in wide characters with its full stop: the
+        // text as it is, under the system's title of an error box.
+        MessageBoxA(GetActiveWindow(), text, nullptr, MB_OK | MB_ICONSTOP);
     }
 }
 

@@ -158,9 +158,10 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // What the task bar and the error boxes show.
-    const std::string& Title() const { return FTitle; }
-    void SetTitle(const std::string& Value);
+    // What the task bar and the error boxes show, in wide characters: a
+    // title in any script, whatever the system's code page.
+    const std::wstring& Title() const { return FTitle; }
+    void SetTitle(const std::wstring& Value);
     // The application's own window, made on first use: it owns the forms and
     // carries the application's button on the task bar (and in Alt+Tab),
     // titled Title, while the main form shows; itself it is never seen. A
@@ -221,7 +222,7 @@ private:
     LRESULT HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
 
     TUniqueWindow FHandle;
-    std::string FTitle;
+    std::wstring FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     // Failures go to the error box while the application lives.
@@ -231,6 +232,11 @@ private:
 
 // The form a control sits on, or nullptr.
 TForm* GetParentForm(TControl* Control);
+
+// Gives a window a title in wide characters. Straight to the default
+// procedure, it is kept wide: through an 8-bit window's own procedure, it
+// would pass through the system's code page.
+void SetWideWindowText(HWND Wnd, const std::wstring& Text);
 
 // The text of an error box: the failure's text, with a full stop added when
 // its last character sorts after ".".

@@ -8,7 +8,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RegisterGalleryClasses();
     TApplication application;
-    application.SetTitle("Button gallery");
+    application.SetTitle(L"Button gallery");
     try {
         application.CreateForm(frmGallery);
     } catch (...) {

@@ -256,7 +256,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     TfrmAutoRun::RegisterLayoutClasses();
     TApplication application;
-    application.SetTitle("AutoRunKit");
+    application.SetTitle(L"AutoRunKit");
     // Nothing may wait for a click on an error box: failures go to the output.
     const TExceptionHandlerScope noErrorBox(nullptr);
     try {

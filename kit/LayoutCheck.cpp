@@ -229,6 +229,8 @@ public:
         for (const auto& e : FStock.Events) {
             const auto* read = Read.Event(e.Owner, e.Event);
             const auto* owner = Read.Object(e.Owner);
+            if (!e.Owner.empty() && !owner)
+                continue; // said missing itself
             if (!read)
                 Error(owner ? owner->Line : 1, Owner(e.Owner) + " has no " + e.Event +
                                                    ": the launcher's code needs " + e.Event +

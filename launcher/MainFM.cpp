@@ -219,11 +219,8 @@ void TfrmAutoRun::WndProc(TMessage& Message) {
 
 void TfrmAutoRun::CreateWnd() {
     TForm::CreateWnd();
-    // Task switchers and screen readers read the title whole in any code
-    // page; set through the window's own procedure, it would pass through
-    // the system's. Straight to the default procedure, it is kept wide.
-    DefWindowProcW(Handle(), WM_SETTEXT, 0,
-                   reinterpret_cast<LPARAM>(ToWide(Caption(), FCodePage).c_str()));
+    // Task switchers and screen readers read the title whole in any code page.
+    SetWideWindowText(Handle(), ToWide(Caption(), FCodePage));
     // Made when the message loop shows the window, inside its barrier, which
     // reports a window that cannot be made; later starts find it from now on.
     if (FInstance)

@@ -769,6 +769,9 @@ TEST_F(KitCheckInProcess, LayoutsTheLauncherCannotWorkWithAreRefusedOnTheirLine)
                       stock.find("    object btnViewDocumentation") -
                           stock.find("    object lblCopyright")),
          "", "", "error: the window's TLabel lblCopyright is missing"},
+        {stock.substr(stock.find("    object btnExit"),
+                      stock.find("    object btnInstall") - stock.find("    object btnExit")),
+         "", "", "error: the window's TElPopupButton btnExit is missing"},
         {"object btnExit:", "object btnQuit:", "", "error: the launcher has no component btnQuit"},
         {"object lblWelcome1:", "object lblCopyright:",
          "    object lblCopyright: TLabel\n      Left = 14\n      Top = 288",
@@ -1169,6 +1172,8 @@ TEST(KitSecondDemo, ChecksCleanAndShowsItsPreviewOnTheScreen) {
 
 TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
     TempFolder t;
+    // Letters beyond the system's code page, as the task bar shows them.
+    const std::string title = "Acme Żółw ツール";
     // Vertical bands: a stretch from 315 to 318 rows keeps each column's colour.
     const DWORD bands[] = {0xC00000, 0x00A000, 0x0000C0, 0xC0C000, 0x00C0C0, 0xC000C0, 0x808080};
     auto band = [&](int X, int) { return bands[X / 60]; };
@@ -1179,7 +1184,8 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
     TRun run = RunKit("brand " + WindowsPath(AUTORUN_EXE) + " --out " + branded + " --picture " +
                           t.Path() + "picture.bmp --icon " + t.Path() +
                           "icon.ico --version 3.4.5.6 --product \"Acme Tool\" --company Acme "
-                          "--copyright \"(c) 2026 Acme\"",
+                          "--copyright \"(c) 2026 Acme\" --title \"" +
+                          title + "\"",
                       t.Path());
     ASSERT_EQ(run.Status, 0u) << run.Err;
 
@@ -1200,8 +1206,9 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
         {"FileDescription", "Acme Tool installation launcher"}};
     for (auto [name, value] : strings)
         EXPECT_EQ(info.GetValue(name), value) << name;
-    EXPECT_NE(run.Out.find(", title 'Acme Tool', description 'Acme Tool installation launcher'."),
-              std::string::npos)
+    EXPECT_NE(
+        run.Out.find(", title '" + title + "', description 'Acme Tool installation launcher'."),
+        std::string::npos)
         << run.Out;
     EXPECT_NE(Resource(branded, RT_MANIFEST, MAKEINTRESOURCEA(1))
                   .find("<description>Acme Tool installation launcher</description>"),
@@ -1235,12 +1242,14 @@ TEST(KitBrand, TheBrandedLauncherShowsAndReadsBackWhatWasGiven) {
         PostMessageA(launcher.FindWindowOf("TfrmAutoRun"), WM_CLOSE, 0, 0);
         ASSERT_TRUE(launcher.EndsWithin(20000));
     }
-    // The title, which the product gave, on the task bar of a desktop with a shell.
+    // The title on the task bar of a desktop with a shell.
     const TShellDesktop desktop("shell", branded, t.Path() + "medium");
     desktop.Enter([&] {
         const std::vector<HWND> buttons = desktop.TaskBarWindows(1);
         ASSERT_EQ(buttons.size(), 1u);
-        EXPECT_EQ(WindowText(buttons[0]), "Acme Tool");
+        wchar_t text[64] = {};
+        GetWindowTextW(buttons[0], text, static_cast<int>(std::size(text)));
+        EXPECT_EQ(std::wstring(text), Wide(title));
         PostMessageA(buttons[0], WM_CLOSE, 0, 0);
     });
 }

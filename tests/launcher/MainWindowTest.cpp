@@ -182,7 +182,7 @@ TEST_F(MainWindow, IsABorderlessCentredWindowWithItsComponentsInPlace) {
         EXPECT_EQ(SendMessageA(FApp->Handle(), WM_GETICON, size, 0),
                   SendMessageA(Wnd(), WM_GETICON, size, 0));
     // And the application's title, also one given once it shows.
-    FApp->SetTitle("Corvane Setup");
+    FApp->SetTitle(L"Corvane Setup");
     char title[32] = "";
     GetWindowTextA(FApp->Handle(), title, sizeof title);
     EXPECT_STREQ(title, "Corvane Setup");

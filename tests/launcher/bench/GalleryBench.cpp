@@ -27,7 +27,7 @@ int main() {
     const int before = GdiObjectCount();
     RegisterGalleryClasses();
     TApplication app;
-    app.SetTitle("Button gallery");
+    app.SetTitle(L"Button gallery");
     app.CreateForm(frmGallery);
     frmGallery->Show();
     Pump(300);

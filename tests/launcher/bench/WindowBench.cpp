@@ -27,7 +27,7 @@ int main() {
     const int before = GdiObjectCount();
     TfrmAutoRun::RegisterLayoutClasses();
     TApplication app;
-    app.SetTitle("Corvane");
+    app.SetTitle(L"Corvane");
     app.CreateForm(frmAutoRun);
     frmAutoRun->Show();
     Pump(300);
