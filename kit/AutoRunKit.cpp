@@ -171,9 +171,11 @@ int Preview(const std::vector<std::string>& Args) {
                                       std::pair{"--focused", TMediumWindow::TLook::Focused}}) {
                 if (!options.count(flag))
                     continue;
+                // A hidden button is never under the pointer nor focused.
                 for (TCustomElPopupButton* b : window.Buttons())
-                    write(stem + "_" + b->Name() + "_" + (flag + 2) + ".png",
-                          window.Paint(look, b));
+                    if (ShownInWindow(*b))
+                        write(stem + "_" + b->Name() + "_" + (flag + 2) + ".png",
+                              window.Paint(look, b));
             }
         }
     return ExitClean;

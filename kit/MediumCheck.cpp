@@ -718,6 +718,8 @@ std::vector<TChecker::TCaptionRoom> TChecker::CaptionRooms(const TFile& F,
     TfrmAutoRun& form = Window.Form();
     std::vector<TCaptionRoom> rooms;
     for (TCustomElPopupButton* b : Window.Buttons()) {
+        if (!ShownInWindow(*b))
+            continue; // no one reads a hidden button's caption
         auto fit = b->CaptionFit();
         rooms.push_back({F.Text.LineOf(b->Name(), Schema::Caption.Name),
                          "the caption of " + b->Name(), 0, fit.Needed, fit.Available});

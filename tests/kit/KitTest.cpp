@@ -1362,6 +1362,32 @@ TEST(KitCheck, TextsThatReadPoorlyInOneLanguageAreReportedInItsFile) {
         << run.Out;
 }
 
+// A button the layout hides is never hovered, focused or read: preview paints
+// it in no such look, and check measures no caption of it.
+TEST(KitPreview, AHiddenButtonIsNeitherHotNorFocusedNorMeasured) {
+    TempFolder t;
+    const std::string demo = WindowsPath(DEMO_MEDIUM) + "\\";
+    for (const char* file : {"AutoRun.exe", "autorun.inf", "Setup\\Setup.exe"})
+        t.Write(file, ReadWholeFile(demo + file));
+    t.Write("Autorun\\Autorun_en.ini",
+            "[btnInstall]\r\nCAPTION=Go\r\n[btnViewSystemRequirements]\r\nCAPTION=A caption "
+            "far too long for the room this button has on the window\r\n"
+            "[btnViewDocumentation]\r\n[btnExit]\r\nCAPTION=Exit\r\nCLOSE=1\r\n");
+    const std::string end = "      OnClick = btnClick\n    end\n    object btnExit";
+    TRun run = RunKit("layout AutoRun.exe --out hidden.layout", t.Path());
+    t.Write("hidden.layout", Edited(ReadWholeFile(t.Path() + "hidden.layout"), end,
+                                    "      Visible = False\n" + end));
+    run = RunKit("brand AutoRun.exe --out AutoRun.exe --layout hidden.layout", t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    run = RunKit("check .", t.Path());
+    EXPECT_EQ(run.Out.find("btnViewSystemRequirements"), std::string::npos) << run.Out;
+    run = RunKit("preview . --out shots --hot --focused", t.Path());
+    ASSERT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_EQ(run.Out.find("btnViewSystemRequirements"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("shots\\preview_en_btnViewDocumentation_hot.png"), std::string::npos)
+        << run.Out;
+}
+
 // Pictures an image program made become the 24-bit bitmap the launcher reads
 // at start-up, as a bitmap file does.
 TEST(KitBrand, PngAndJpegPicturesBecomeTheBitmapTheLauncherReads) {
