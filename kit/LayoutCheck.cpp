@@ -57,16 +57,16 @@ struct TContents {
     }
 };
 
-// The character whose UTF-8 begins at Text[At]; empty when none does.
+// The character whose UTF-8 begins at Text[At]; empty when none does. No
+// first part of a character's UTF-8 is a character of its own.
 std::wstring CharacterAt(const std::string& Text, size_t At) {
-    const unsigned char lead = Text[At];
-    const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     wchar_t wide[2];
-    const int n = At + size <= Text.size()
-                      ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, &Text[At],
-                                            static_cast<int>(size), wide, 2)
-                      : 0;
-    return std::wstring(wide, n > 0 ? n : 0);
+    for (size_t size = 2; size <= std::min<size_t>(4, Text.size() - At); ++size)
+        if (const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, &Text[At],
+                                              static_cast<int>(size), wide, 2);
+            n > 0)
+            return std::wstring(wide, n);
+    return {};
 }
 
 // Bytes written as #nnn codes, as the layout's strings take a character.
@@ -275,13 +275,14 @@ public:
     // The first letter beyond ASCII written as it is on each line.
     void Letters(const std::string& Text) {
         int line = 1;
-        for (size_t i = 0; i < Text.size(); ++i) {
-            if (Text[i] == '\n') {
-                ++line;
-            } else if (static_cast<unsigned char>(Text[i]) >= 0x80) {
-                FJudgement.Findings.push_back(WrittenAsItIs(FFile, line, Text, i));
-                i = std::min(Text.find('\n', i), Text.size()) - 1;
-            }
+        for (size_t start = 0; start < Text.size(); ++line) {
+            const size_t end = std::min(Text.find('\n', start), Text.size());
+            const auto beyond = std::find_if(Text.begin() + start, Text.begin() + end,
+                                             [](char c) { return (c & 0x80) != 0; });
+            if (beyond != Text.begin() + end)
+                FJudgement.Findings.push_back(
+                    WrittenAsItIs(FFile, line, Text, beyond - Text.begin()));
+            start = end + 1;
         }
     }
 

@@ -321,6 +321,7 @@ TEST(KitText, TellsTheEncodingAFileWasSavedInByMistake) {
         // Sentences end in a full stop that stands right beside the letters.
         {"需要管理员权限。", 950, 936, nullptr, "需要管理员权限。"},
         {"需要系統管理員權限。", 936, 950, nullptr, "需要系統管理員權限。"},
+        {"欢迎使用·软件", 950, 936, nullptr, "欢迎使用·软件"},
         {"「インストール」を押してください。", 932, 20932, nullptr,
          "「インストール」を押してください。"},
         // The last byte of the line makes a character with the line end in
