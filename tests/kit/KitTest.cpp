@@ -1059,6 +1059,7 @@ TEST(KitBadInput, EachGivesOneMessageAndNoOutput) {
          "give one picture of the window's size and one of twice its size"},
         {"preview " + WindowsPath(DEMO_MEDIUM) + " --dpi 95 --out " + t.Path() + "out",
          "--dpi takes pixels per inch from 96 to 480 (144 is 150%), not 95"},
+        {"preview " + WindowsPath(DEMO_MEDIUM) + " --dpi 481 --out " + t.Path() + "out", "not 481"},
         {"preview " + WindowsPath(DEMO_MEDIUM) + " --dpi 1e3 --out " + t.Path() + "out", "not 1e3"},
         {brand + "--picture " + pictures + "short.png",
          "short.png is 420 x 317 pixels; the window needs 420 x 318 (or 420 x 315"},
@@ -1117,17 +1118,20 @@ TEST(KitStockPreview, AMediumWithoutALauncherSaysWhichWindowItShows) {
 
 // The kit's preview of a medium in a language against the real launcher on
 // it, started in the language the test runs in, and at its display's scale
-// (AUTORUN_DPI), which the kit is told.
+// (AUTORUN_DPI), which the kit is told beside 100%.
 void ExpectPreviewIsTheScreen(const std::string& Medium, const std::string& Language) {
     const char* dpi = std::getenv("AUTORUN_DPI");
     const int width = dpi ? MulDiv(420, std::atoi(dpi), 96) : 420;
     const int height = dpi ? MulDiv(318, std::atoi(dpi), 96) : 318;
     TempFolder out;
     TRun run = RunKit("preview " + WindowsPath(Medium) + " --lang " + Language +
-                          (dpi ? std::string(" --dpi ") + dpi : "") + " --out " + out.Path(),
+                          (dpi ? std::string(" --dpi 96 ") + dpi : "") + " --out " + out.Path(),
                       TestProgramFolder());
     ASSERT_EQ(run.Status, 0u) << run.Err;
     EXPECT_EQ(run.Err, "") << "the medium's texts read well";
+    if (dpi) {
+        EXPECT_EQ(ReadPng(out.Path() + "preview_" + Language + "_96dpi.png").Width, 420);
+    }
     TPixels preview = ReadPng(out.Path() + "preview_" + Language +
                               (dpi ? std::string("_") + dpi + "dpi" : "") + ".png");
     ASSERT_EQ(preview.Width, width);
