@@ -158,9 +158,29 @@ bool TryStrToInt(const std::string& S, int& Value) {
 TIniFile::TIniFile(const std::string& FileName, UINT CodePage)
     : TIniFile(ToWide(FileName), CodePage) {}
 
+TIniFile::THold::THold(TIniFile& File) : FFile(File.FHeld ? nullptr : &File) {
+    if (!FFile)
+        return;
+    FText = Text(ReadBytes(File.FFileName), File.FCodePage);
+    File.FHeld = &FText;
+}
+
+TIniFile::THold::~THold() {
+    if (FFile)
+        FFile->FHeld = nullptr;
+}
+
+std::string_view TIniFile::Content(std::string& Buffer) const {
+    if (FHeld)
+        return *FHeld;
+    Buffer = Text(ReadBytes(FFileName), FCodePage);
+    return Buffer;
+}
+
 std::string TIniFile::ReadText(const std::string& Section, const std::string& Ident,
                                const std::string& Default) const {
-    const std::string text = Text(ReadBytes(FFileName), FCodePage);
+    std::string buffer;
+    const std::string_view text = Content(buffer);
     // The first key of the name in the first section of the name: a later
     // one is never read, nor a key before any header.
     bool inside = false;
@@ -196,7 +216,8 @@ bool TIniFile::ReadFlag(const std::string& Section, const std::string& Ident, bo
 
 std::vector<std::string> TIniFile::ReadSections() const {
     std::vector<std::string> names;
-    ScanLines(Text(ReadBytes(FFileName), FCodePage), [&](std::string_view Line) {
+    std::string buffer;
+    ScanLines(Content(buffer), [&](std::string_view Line) {
         if (auto header = HeaderName(Line); header && !header->empty())
             names.emplace_back(*header);
         return true;
@@ -207,7 +228,8 @@ std::vector<std::string> TIniFile::ReadSections() const {
 std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
     std::vector<std::string> names;
     bool inside = false;
-    ScanLines(Text(ReadBytes(FFileName), FCodePage), [&](std::string_view Line) {
+    std::string buffer;
+    ScanLines(Content(buffer), [&](std::string_view Line) {
         if (auto header = HeaderName(Line)) {
             if (inside)
                 return false;
@@ -227,4 +249,6 @@ void TIniFile::WriteText(const std::string& Section, const std::string& Ident,
         const DWORD error = GetLastError(); // before the name's conversion can change it
         RaiseError(error, {"Cannot write ", ToAnsi(FFileName)});
     }
+    if (FHeld)
+        *FHeld = Text(ReadBytes(FFileName), FCodePage);
 }

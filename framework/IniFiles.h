@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Its texts are the file's own 8-bit text, byte for byte, whatever the
@@ -13,8 +14,8 @@
 class TIniFile {
 public:
     // Making the object does not touch the file: every read goes to the file
-    // on disk. CodePage is the one its texts are written in, which texts of a
-    // Unicode file are given in.
+    // on disk, but for those made while a THold lives. CodePage is the one its texts are written
+    // in, which texts of a Unicode file are given in.
     explicit TIniFile(std::wstring FileName, UINT CodePage = CP_ACP)
         : FFileName(std::move(FileName)), FCodePage(CodePage) {}
     // A path in the system's code page.
@@ -42,9 +43,30 @@ public:
     // needed; raises when the file cannot be written.
     void WriteText(const std::string& Section, const std::string& Ident, const std::string& Value);
 
+    // While it lives, the file's reads take its text as read once when it
+    // began (and after each write), as the platform's reader keeps a file
+    // read many times in a row: a window's start-up reads its texts in one
+    // go. Reads after it go to the disk again. A hold within another changes
+    // nothing.
+    class THold {
+    public:
+        explicit THold(TIniFile& File);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TIniFile* FFile; // nullptr when another hold keeps the text
+        std::string FText;
+    };
+
 private:
+    // The file's text: the held one, or read into Buffer.
+    std::string_view Content(std::string& Buffer) const;
+
     std::wstring FFileName;
     UINT FCodePage;
+    std::string* FHeld = nullptr;
 };
 
 // Converts text to a 32-bit signed integer: leading blanks, an optional sign,

@@ -92,10 +92,14 @@ void TfrmAutoRun::FormCreate(TObject*) {
     FCodePage = LanguageCodePage(ConfigFileLanguage(file));
     SetTextCharset(CodePageCharset(FCodePage));
     FIniFile = std::make_unique<TIniFile>(std::move(file), FCodePage);
-    FNoAdminMessage =
-        FIniFile->ReadText(Schema::NoAdmin.Section, Schema::NoAdmin.Name, Schema::NoAdmin.Default);
-    LoadTexts(*FIniFile);
-    LoadWebPackages();
+    {
+        // One read of the file for all the texts; each click reads it anew.
+        const TIniFile::THold held(*FIniFile);
+        FNoAdminMessage = FIniFile->ReadText(Schema::NoAdmin.Section, Schema::NoAdmin.Name,
+                                             Schema::NoAdmin.Default);
+        LoadTexts(*FIniFile);
+        LoadWebPackages();
+    }
     lblFullVersion->SetCaption(GetVersionString());
     SetActiveControl(btnInstall);
 }

@@ -111,10 +111,10 @@ ratio=$(median "${ratios[@]}")
 echo "AutoRun.exe    median $app_median ms ($(range "${app_times[@]}"))"
 echo "BareWindow.exe median $bare_median ms ($(range "${bare_times[@]}"))"
 fastest() { printf '%s\n' "$@" | sort -g | head -1; }
-awk -v a="$app_median" -v b="$bare_median" -v am="$(fastest "${app_times[@]}")" \
+awk -v r="$ratio" -v a="$app_median" -v b="$bare_median" -v am="$(fastest "${app_times[@]}")" \
   -v bm="$(fastest "${bare_times[@]}")" \
-  'BEGIN { printf "ratio of the medians %.3f, of the fastest starts %.3f\n", a / b, am / bm }'
-figure "start-up to painted window, AutoRun/bare" "$ratio" "x" "<= 1.05" "$(verdict "$ratio" 1.05)"
+  'BEGIN { printf "median of the per-round ratios %.3f; ratio of the medians %.3f, of the fastest starts %.3f\n", r, a / b, am / bm }'
+figure "start-up to painted window, AutoRun/bare" "$ratio" "x" "<= 1.00" "$(verdict "$ratio" 1.00)"
 
 # --- size ----------------------------------------------------------------------
 # The picture is the BACKGROUND bitmap; the icon is the icon group and its

@@ -120,6 +120,23 @@ TEST(IniFileReadText, ReadsTheFileAnewEachTime) {
     EXPECT_EQ(ini.ReadText("s", "K", ""), "second, longer");
 }
 
+TEST(IniFileHold, KeepsTheTextReadWhenItBeganAndAfterEachWriteThenReadsAnew) {
+    TempFolder dir;
+    TIniFile ini(dir.Write("held.ini", "[s]\r\nK=first\r\n"));
+    {
+        const TIniFile::THold held(ini);
+        dir.Write("held.ini", "[s]\r\nK=second\r\n[t]\r\n");
+        EXPECT_EQ(ini.ReadText("s", "K", ""), "first");
+        { const TIniFile::THold inner(ini); } // lets go of nothing
+        EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"s"});
+        ini.WriteText("s", "L", "written");
+        EXPECT_EQ(ini.ReadText("s", "K", ""), "second");
+        EXPECT_EQ(ini.ReadSection("s"), (std::vector<std::string>{"K", "L"}));
+    }
+    dir.Write("held.ini", "[s]\r\nK=third\r\n");
+    EXPECT_EQ(ini.ReadText("s", "K", ""), "third");
+}
+
 TEST(IniFileReadFlag, ConvertsIntegersAndFallsBackOtherwise) {
     // The answer with default false, then with default true: they differ only
     // where the text is no integer.
