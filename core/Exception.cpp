@@ -6,15 +6,15 @@
 
 Exception::Exception(std::string Message) : FMessage(std::move(Message)), FCode(0) {}
 
-Exception::Exception(std::string Message, unsigned long Code, std::source_location Where)
-    : FMessage(std::move(Message)), FCode(Code), FWhere(Where) {}
+Exception::Exception(std::string Message, unsigned long Code, const char* File, unsigned Line)
+    : FMessage(std::move(Message)), FCode(Code), FWhere(File, Line) {}
 
-void RaiseLastError(std::initializer_list<std::string_view> What, std::source_location Where) {
-    RaiseError(GetLastError(), What, Where);
+void RaiseLastError(std::initializer_list<std::string_view> What, const char* File, unsigned Line) {
+    RaiseError(GetLastError(), What, File, Line);
 }
 
-void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What,
-                std::source_location Where) {
+void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What, const char* File,
+                unsigned Line) {
     std::string message;
     for (std::string_view part : What)
         message += part;
@@ -29,7 +29,7 @@ void RaiseError(unsigned long Code, std::initializer_list<std::string_view> What
             code = std::to_string(Code);
         message += (text.empty() ? "" : ": " + text) + " (error " + code + ")";
     }
-    throw Exception(std::move(message), Code, Where);
+    throw Exception(std::move(message), Code, File, Line);
 }
 
 void HandleException(std::exception_ptr Failure) noexcept {

@@ -121,9 +121,10 @@ void CheckSize(unsigned Width, unsigned Height, const std::string& Source) {
 // A call of the imaging component that failed: what it could not do, then
 // the component's own reason and code.
 void Check(HRESULT Result, const std::string& Source, const char* Step,
-           std::source_location Where = std::source_location::current()) {
+           const char* File = __builtin_FILE(), unsigned Line = __builtin_LINE()) {
     if (FAILED(Result))
-        RaiseError(static_cast<unsigned long>(Result), {"Cannot read ", Source, ": ", Step}, Where);
+        RaiseError(static_cast<unsigned long>(Result), {"Cannot read ", Source, ": ", Step}, File,
+                   Line);
 }
 
 } // namespace

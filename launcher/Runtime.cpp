@@ -1,4 +1,4 @@
-// The C++ library's run-time as the launcher links it: its error reports
+// The C and C++ run-times as the launcher links them: their error reports
 // replaced by smaller ones of our own, in this program only.
 //
 // The library's error classes (length_error, out_of_range and their kin) keep
@@ -41,6 +41,10 @@ void __throw_out_of_range(const char* What) {
     throw Exception(What);
 }
 
+void __throw_bad_function_call() {
+    throw Exception("bad_function_call");
+}
+
 // The format's arguments (positions and sizes) are left out of the text.
 void __throw_out_of_range_fmt(const char* Format, ...) {
     throw Exception(Format);
@@ -58,3 +62,10 @@ void __verbose_terminate_handler() {
 }
 
 } // namespace __gnu_cxx
+
+// A domain or range error of the C library's mathematics gets the library's
+// default handling. The start-up code's own handler would first write a
+// report to a console this window program does not have.
+extern "C" int _matherr(void*) {
+    return 0;
+}

@@ -31,10 +31,9 @@ const TVersionApi& VersionApi() {
 
 // Value as exactly 4 upper-case hexadecimal digits, zero-padded.
 std::string Hex4(std::uint32_t Value) {
-    static const char Digits[] = "0123456789ABCDEF";
     std::string text(4, '0');
     for (int i = 3; i >= 0; --i, Value >>= 4)
-        text[i] = Digits[Value & 0xF];
+        text[i] = "0123456789ABCDEF"[Value & 0xF];
     return text;
 }
 
