@@ -79,8 +79,8 @@ TCustomElPopupButton::TCustomElPopupButton(TComponent* AOwner)
          {&FImagesLink, &FHotImagesLink, &FDownImagesLink, &FDisabledImagesLink})
         link->OnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
     FImageFormLink.OnChange = [this](TObject*) { Invalidate(); };
-    FBackground.OnChange = [this] { ImageListChanged(&FBackground); };
-    FDownBackground.OnChange = [this] { ImageListChanged(&FDownBackground); };
+    for (TBitmap* background : {&FBackground, &FDownBackground})
+        background->OnChange = [this, background] { ImageListChanged(background); };
 }
 
 TCustomElPopupButton::~TCustomElPopupButton() = default;

@@ -60,8 +60,9 @@ public:
 
     // Starts the sound stored for Name and returns at once. Nothing is
     // played, and false is answered, when the map is muted, or Name has no
-    // sound, or its file is missing.
-    bool Play(const TElSoundName& Name) const;
+    // sound, or its file is missing. Virtual, so that a program that makes
+    // no sound map (the launcher) links none of the playing.
+    virtual bool Play(const TElSoundName& Name) const;
 
     bool SetProperty(const std::string& PropName, const TLayoutValue& Value) override;
 

@@ -106,7 +106,9 @@ public:
     // Shows the menu with its top left at a screen position and returns when
     // it closes. The chosen item's command is posted to Owner, which passes
     // it on to PopupDispatchWindow. Freeing the menu meanwhile closes it.
-    void Track(int X, int Y, HWND Owner);
+    // Virtual, so that a program that makes no menu (the launcher) links
+    // none of the menus' building and tracking.
+    virtual void Track(int X, int Y, HWND Owner);
     // The menu is being shown.
     bool Tracking() const;
 
