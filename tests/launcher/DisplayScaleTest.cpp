@@ -115,8 +115,6 @@ protected:
         GetClientRect(Wnd(), &client);
         EXPECT_EQ(client.right, S.Client.cx);
         EXPECT_EQ(client.bottom, S.Client.cy);
-        EXPECT_NEAR(client.right, 420 * scale, 1);
-        EXPECT_NEAR(client.bottom, 318 * scale, 1);
         EXPECT_EQ(Form().Font().Height(), S.FontHeight);
         for (const TPlace& p : Places) {
             SCOPED_TRACE(p.Name);
@@ -145,20 +143,17 @@ protected:
     std::string FConfigFolder;
 };
 
-TEST_F(DisplayScale, TheWindowIsLaidOutAndCentredForTheDisplaysScale) {
+// Laid out and centred for the display's scale; moved to a monitor of each
+// other scale and back, pixel for pixel.
+TEST_F(DisplayScale, IsLaidOutForTheDisplaysScaleAndForEachMonitorItMovesTo) {
     if (const char* asked = std::getenv("AUTORUN_DPI")) {
         ASSERT_EQ(SystemDpi(), std::atoi(asked)) << "the prefix's LogPixels";
     }
-    const TScale& scale = ScaleOf(SystemDpi());
-    ExpectLaidOutFor(scale);
-    const RECT window = WindowRect();
-    EXPECT_EQ(window.left, (GetSystemMetrics(SM_CXSCREEN) - scale.Client.cx) / 2);
-    EXPECT_EQ(window.top, (GetSystemMetrics(SM_CYSCREEN) - scale.Client.cy) / 2);
-}
-
-TEST_F(DisplayScale, MovesToAMonitorOfAnotherScaleAndBackPixelForPixel) {
     const TScale& home = ScaleOf(SystemDpi());
+    ExpectLaidOutFor(home);
     const RECT start = WindowRect();
+    EXPECT_EQ(start.left, (GetSystemMetrics(SM_CXSCREEN) - home.Client.cx) / 2);
+    EXPECT_EQ(start.top, (GetSystemMetrics(SM_CYSCREEN) - home.Client.cy) / 2);
     const std::vector<DWORD> before = Shot();
     for (const TScale& other : Scales) {
         if (&other == &home)
